@@ -1,0 +1,451 @@
+// Allocator of the scene arena.
+//
+// The range is reserved once with MAP_NORESERVE; the kernel commits pages on
+// first touch. Memory is handed out in page runs ("spans"):
+//  - small blocks (up to kSmallMax) come from slab spans of one size class, with
+//    an intrusive free list of 32-bit offsets and a bump index of slots never
+//    used (those are still zero when the span came from untouched pages);
+//  - large blocks get a span of their own.
+// Free page runs are coalesced; runs of dirty pages are returned to the kernel
+// with MADV_DONTNEED once they add up to kPurgePages, and large runs at once.
+// A page map (one word per page) finds the span of any address, which makes
+// ArenaIsBlockStart exact and ArenaFree O(1).
+#include "platform/kernel/Arena.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace kernel {
+namespace {
+
+constexpr size_t kPageShift = 12;
+constexpr size_t kPage = size_t{1} << kPageShift;
+constexpr size_t kSmallMax = 256 * 1024;
+constexpr uint32_t kPurgePages = (64u << 20) >> kPageShift;  // 64 MiB of dirty free pages
+constexpr uint32_t kReleaseAtOncePages = (1u << 20) >> kPageShift;  // runs of 1 MiB and more
+constexpr int32_t kLarge = -1;
+constexpr int32_t kUnused = -2;
+
+struct Span {
+    uint32_t startPage = 0;
+    uint32_t pages = 0;
+    int32_t cls = kUnused;
+    uint32_t slotSize = 0;
+    uint32_t slots = 0;
+    uint32_t used = 0;
+    uint32_t bump = 0;
+    uint32_t freeHead = 0;  // arena offset of the first free slot
+    uint32_t prev = 0;      // links of the class's list of spans with free slots
+    uint32_t next = 0;
+    bool clean = false;     // slots from bump are still zero
+    bool inPartial = false;
+};
+
+struct Run {
+    uint32_t pages;
+    bool dirty;
+};
+
+struct SizeClasses {
+    std::vector<uint32_t> size;
+    std::vector<uint8_t> byGranule;  // (n + 15) / 16 -> class
+
+    SizeClasses()
+    {
+        for (uint32_t s = 16; s <= 128; s += 16)
+            size.push_back(s);
+        for (uint32_t p = 128; p < kSmallMax; p *= 2)
+            for (uint32_t q = 1; q <= 4; ++q)
+                size.push_back(p + p * q / 4);
+        byGranule.resize(kSmallMax / 16 + 1);
+        size_t c = 0;
+        for (size_t g = 0; g < byGranule.size(); ++g) {
+            while (size[c] < g * 16)
+                ++c;
+            byGranule[g] = static_cast<uint8_t>(c);
+        }
+    }
+};
+
+class Arena {
+public:
+    Arena()
+    {
+        for (size_t bytes = size_t{1} << 32; bytes >= (size_t{64} << 20); bytes /= 2) {
+            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p != MAP_FAILED) {
+                base_ = static_cast<char*>(p);
+                totalPages_ = static_cast<uint32_t>(bytes >> kPageShift);
+                break;
+            }
+        }
+        if (!base_)
+            return;
+        void* map = mmap(nullptr, size_t{totalPages_} * sizeof(uint32_t), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (map == MAP_FAILED) {
+            munmap(base_, size_t{totalPages_} << kPageShift);
+            base_ = nullptr;
+            return;
+        }
+        pageMap_ = static_cast<uint32_t*>(map);
+        top_ = 1;  // page 0 is never handed out: offset 0 is null
+        spans_.resize(1);
+        partial_.assign(classes_.size.size(), 0);
+        emptyCache_.assign(classes_.size.size(), 0);
+    }
+
+    char* base() const { return base_; }
+
+    void* alloc(size_t n)
+    {
+        if (!base_)
+            return nullptr;
+        if (n == 0)
+            n = 1;
+        if (n <= kSmallMax)
+            return allocSmall(classes_.byGranule[(n + 15) / 16], n);
+        return allocLarge(n);
+    }
+
+    void free(void* p)
+    {
+        if (!p)
+            return;
+        uint32_t off = offset(p);
+        uint32_t id = pageMap_[off >> kPageShift];
+        Span& s = spans_[id];
+        if (s.cls == kLarge) {
+            inUse_ -= size_t{s.pages} << kPageShift;
+            --blocks_;
+            pageMap_[s.startPage] = 0;
+            freePages(s.startPage, s.pages, true);
+            releaseSpanId(id);
+            return;
+        }
+        *reinterpret_cast<uint32_t*>(p) = s.freeHead;
+        s.freeHead = off;
+        --s.used;
+        inUse_ -= s.slotSize;
+        --blocks_;
+        if (!s.inPartial)
+            pushPartial(id);
+        if (s.used == 0) {
+            if (emptyCache_[s.cls] == 0)
+                emptyCache_[s.cls] = id;
+            else if (emptyCache_[s.cls] != id)
+                releaseSlab(id);
+        }
+    }
+
+    bool contains(const void* p) const
+    {
+        if (!base_)
+            return false;
+        auto c = static_cast<const char*>(p);
+        return c >= base_ && c < base_ + (size_t{totalPages_} << kPageShift);
+    }
+
+    bool isBlockStart(const void* p) const
+    {
+        if (!contains(p))
+            return false;
+        uint32_t off = offset(p);
+        uint32_t id = pageMap_[off >> kPageShift];
+        if (id == 0)
+            return false;
+        const Span& s = spans_[id];
+        uint32_t rel = off - (s.startPage << kPageShift);
+        if (s.cls == kLarge)
+            return rel == 0;
+        return rel % s.slotSize == 0 && rel / s.slotSize < s.bump;
+    }
+
+    ArenaStats stats() const
+    {
+        ArenaStats st{};
+        st.reserved = size_t{totalPages_} << kPageShift;
+        st.inUse = inUse_;
+        st.footprint = (size_t{top_} - (freePages_ - dirtyPages_)) << kPageShift;
+        st.blocks = blocks_;
+        return st;
+    }
+
+    void purge()
+    {
+        for (auto& [start, run] : runs_) {
+            if (run.dirty) {
+                madvise(base_ + (size_t{start} << kPageShift), size_t{run.pages} << kPageShift, MADV_DONTNEED);
+                run.dirty = false;
+            }
+        }
+        dirtyPages_ = 0;
+    }
+
+    void setBudget(size_t bytes) { budget_ = bytes; }
+
+private:
+    uint32_t offset(const void* p) const
+    {
+        return static_cast<uint32_t>(static_cast<const char*>(p) - base_);
+    }
+
+    bool overBudget(size_t n) const { return budget_ && inUse_ + n > budget_; }
+
+    void* allocSmall(uint8_t cls, size_t n)
+    {
+        uint32_t size = classes_.size[cls];
+        if (overBudget(size))
+            return nullptr;
+        uint32_t id = partial_[cls];
+        if (id == 0) {
+            id = newSlab(cls);
+            if (id == 0)
+                return nullptr;
+        }
+        Span& s = spans_[id];
+        if (emptyCache_[cls] == id)
+            emptyCache_[cls] = 0;
+        char* slot;
+        if (s.freeHead) {
+            slot = base_ + s.freeHead;
+            s.freeHead = *reinterpret_cast<uint32_t*>(slot);
+            std::memset(slot, 0, n);
+        } else {
+            slot = base_ + (size_t{s.startPage} << kPageShift) + size_t{s.bump} * size;
+            ++s.bump;
+            if (!s.clean)
+                std::memset(slot, 0, n);
+        }
+        if (++s.used == s.slots)
+            unlinkPartial(id);
+        inUse_ += size;
+        ++blocks_;
+        return slot;
+    }
+
+    void* allocLarge(size_t n)
+    {
+        size_t pages = (n + kPage - 1) >> kPageShift;
+        if (pages >= totalPages_ || overBudget(pages << kPageShift))
+            return nullptr;
+        bool clean;
+        uint32_t start;
+        if (!allocPages(static_cast<uint32_t>(pages), start, clean))
+            return nullptr;
+        uint32_t id = newSpanId();
+        Span& s = spans_[id];
+        s.startPage = start;
+        s.pages = static_cast<uint32_t>(pages);
+        s.cls = kLarge;
+        pageMap_[start] = id;
+        char* p = base_ + (size_t{start} << kPageShift);
+        if (!clean)
+            std::memset(p, 0, n);
+        inUse_ += pages << kPageShift;
+        ++blocks_;
+        return p;
+    }
+
+    uint32_t newSlab(uint8_t cls)
+    {
+        uint32_t size = classes_.size[cls];
+        size_t bytes = std::max<size_t>(64 * 1024, size_t{size} * 8);
+        uint32_t pages = static_cast<uint32_t>((bytes + kPage - 1) >> kPageShift);
+        uint32_t start;
+        bool clean;
+        if (!allocPages(pages, start, clean))
+            return 0;
+        uint32_t id = newSpanId();
+        Span& s = spans_[id];
+        s.startPage = start;
+        s.pages = pages;
+        s.cls = cls;
+        s.slotSize = size;
+        s.slots = static_cast<uint32_t>((size_t{pages} << kPageShift) / size);
+        s.clean = clean;
+        for (uint32_t i = 0; i < pages; ++i)
+            pageMap_[start + i] = id;
+        pushPartial(id);
+        return id;
+    }
+
+    void releaseSlab(uint32_t id)
+    {
+        Span& s = spans_[id];
+        unlinkPartial(id);
+        for (uint32_t i = 0; i < s.pages; ++i)
+            pageMap_[s.startPage + i] = 0;
+        freePages(s.startPage, s.pages, true);
+        releaseSpanId(id);
+    }
+
+    uint32_t newSpanId()
+    {
+        if (!spareIds_.empty()) {
+            uint32_t id = spareIds_.back();
+            spareIds_.pop_back();
+            spans_[id] = Span{};
+            return id;
+        }
+        spans_.emplace_back();
+        return static_cast<uint32_t>(spans_.size() - 1);
+    }
+
+    void releaseSpanId(uint32_t id)
+    {
+        spans_[id].cls = kUnused;
+        spareIds_.push_back(id);
+    }
+
+    void pushPartial(uint32_t id)
+    {
+        Span& s = spans_[id];
+        uint32_t& head = partial_[s.cls];
+        s.prev = 0;
+        s.next = head;
+        if (head)
+            spans_[head].prev = id;
+        head = id;
+        s.inPartial = true;
+    }
+
+    void unlinkPartial(uint32_t id)
+    {
+        Span& s = spans_[id];
+        if (!s.inPartial)
+            return;
+        if (s.prev)
+            spans_[s.prev].next = s.next;
+        else
+            partial_[s.cls] = s.next;
+        if (s.next)
+            spans_[s.next].prev = s.prev;
+        s.prev = s.next = 0;
+        s.inPartial = false;
+    }
+
+    bool allocPages(uint32_t n, uint32_t& start, bool& clean)
+    {
+        auto it = bySize_.lower_bound({n, 0});
+        if (it != bySize_.end()) {
+            start = it->second;
+            Run run = runs_[start];
+            removeRun(start);
+            if (run.pages > n)
+                addRun(start + n, run.pages - n, run.dirty);
+            clean = !run.dirty;
+            return true;
+        }
+        if (size_t{top_} + n > totalPages_)
+            return false;
+        start = top_;
+        top_ += n;
+        clean = true;
+        return true;
+    }
+
+    void freePages(uint32_t start, uint32_t n, bool dirty)
+    {
+        auto next = runs_.lower_bound(start);
+        if (next != runs_.begin()) {
+            auto prev = std::prev(next);
+            if (prev->first + prev->second.pages == start) {
+                uint32_t s = prev->first;
+                Run r = prev->second;
+                removeRun(s);
+                start = s;
+                n += r.pages;
+                dirty = dirty || r.dirty;
+            }
+        }
+        next = runs_.find(start + n);
+        if (next != runs_.end()) {
+            Run r = next->second;
+            removeRun(start + n);
+            n += r.pages;
+            dirty = dirty || r.dirty;
+        }
+        if (dirty && n >= kReleaseAtOncePages) {
+            madvise(base_ + (size_t{start} << kPageShift), size_t{n} << kPageShift, MADV_DONTNEED);
+            dirty = false;
+        }
+        if (start + n == top_) {
+            if (dirty)
+                madvise(base_ + (size_t{start} << kPageShift), size_t{n} << kPageShift, MADV_DONTNEED);
+            top_ = start;
+            return;
+        }
+        addRun(start, n, dirty);
+        if (dirtyPages_ > kPurgePages)
+            purge();
+    }
+
+    void addRun(uint32_t start, uint32_t pages, bool dirty)
+    {
+        runs_[start] = Run{pages, dirty};
+        bySize_.insert({pages, start});
+        freePages_ += pages;
+        if (dirty)
+            dirtyPages_ += pages;
+    }
+
+    void removeRun(uint32_t start)
+    {
+        auto it = runs_.find(start);
+        bySize_.erase({it->second.pages, start});
+        freePages_ -= it->second.pages;
+        if (it->second.dirty)
+            dirtyPages_ -= it->second.pages;
+        runs_.erase(it);
+    }
+
+    char* base_ = nullptr;
+    uint32_t* pageMap_ = nullptr;
+    uint32_t totalPages_ = 0;
+    uint32_t top_ = 0;
+    SizeClasses classes_;
+    std::vector<Span> spans_;
+    std::vector<uint32_t> spareIds_;
+    std::vector<uint32_t> partial_;
+    std::vector<uint32_t> emptyCache_;
+    std::map<uint32_t, Run> runs_;
+    std::set<std::pair<uint32_t, uint32_t>> bySize_;
+    size_t freePages_ = 0;
+    size_t dirtyPages_ = 0;
+    size_t inUse_ = 0;
+    size_t blocks_ = 0;
+    size_t budget_ = 0;
+};
+
+Arena& TheArena()
+{
+    static Arena* arena = [] {
+        auto* a = new Arena;  // never destroyed: records may outlive static destructors
+        detail::arenaBase = a->base();
+        return a;
+    }();
+    return *arena;
+}
+
+} // namespace
+
+namespace detail {
+char* arenaBase = nullptr;
+}
+
+void* ArenaAlloc(size_t n) { return TheArena().alloc(n); }
+void ArenaFree(void* p) { TheArena().free(p); }
+bool ArenaContains(const void* p) { return TheArena().contains(p); }
+bool ArenaIsBlockStart(const void* p) { return TheArena().isBlockStart(p); }
+ArenaStats GetArenaStats() { return TheArena().stats(); }
+void ArenaPurge() { TheArena().purge(); }
+void ArenaSetBudget(size_t bytes) { TheArena().setBudget(bytes); }
+
+} // namespace kernel
