@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "model/Log.h"
 #include "model/Node.h"
 #include "model/Pool.h"
 
@@ -253,6 +256,34 @@ TEST_F(NodeTest, RelinkStopsOnDamagedSizes)
     EXPECT_EQ(RelinkTree(top, 0x7fffffff, static_cast<uint32_t>(world->size + 8) / 4, 1), 0);
     EXPECT_EQ(RelinkTree(top, 0x7fffffff, 4, 1), 0);
     EXPECT_TRUE(FlatNodesValid(block, static_cast<uint32_t>(world->size + o1->size)));
+}
+
+TEST_F(NodeTest, DumpTreeWritesEveryNodeAndHeadToTheLog)
+{
+    std::string path = ::testing::TempDir() + "dump.out";
+    std::string saved = LogPath();
+    SetLogPath(path);
+    ResetLog();
+    Node* world = Make(kWorld, {KindClass(kObject)}, 100);
+    Node* obj = Make(kObject | 1, {KindClass(kSphere)}, 1);
+    ListAddTail(Head(world, 0), obj);
+    ListAddTail(Head(obj, 0), Make(kSphere));
+    EXPECT_EQ(DumpTree(world, 0), 3);
+    SetLogPath(saved);
+
+    std::ifstream f(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(f, line);)
+        lines.push_back(std::regex_replace(line, std::regex("\\$[0-9a-f]+"), "$$A"));
+    const std::vector<std::string> want = {
+        "7ff0:2002 (Node) at $A size: 40",
+        "60000000 (Head)",
+        "  6000:0001 (Node) at $A size: 40",
+        "  50000000 (Head)",
+        "    5000:0002 (Node) at $A size: 28",
+        "3 nodes counted.",
+    };
+    EXPECT_EQ(lines, want);
 }
 
 TEST(KindNames, Lookups)
