@@ -181,7 +181,7 @@ void AddKnot(SplineCurve* c, int32_t s, double u)
 int InsertColumns(SplineCurve* c, double u, int32_t count, int32_t column0, int32_t step, int32_t columns,
                   int four)
 {
-    if (!SplineValid(c) || count < 1 || columns < 1 || step < 0 ||
+    if (!SplineValid(c) || !std::isfinite(u) || count < 1 || columns < 1 || step < 0 ||
         static_cast<int64_t>(c->count) + count > c->pointCapacity ||
         static_cast<int64_t>(c->knotCount) + count > c->knotCapacity)
         return 0;
@@ -207,7 +207,7 @@ int InsertColumns(SplineCurve* c, double u, int32_t count, int32_t column0, int3
 int ExtendColumns(SplineCurve* c, int atEnd, double u, int32_t count, int32_t column0, int32_t step,
                   int32_t columns, int four)
 {
-    if (!SplineValid(c) || c->closed || count <= 0 || columns < 1 || step < 0)
+    if (!SplineValid(c) || c->closed || !std::isfinite(u) || count <= 0 || columns < 1 || step < 0)
         return 0;
     if (count > c->degree + 1)
         count = c->degree + 1;

@@ -394,6 +394,12 @@ TEST_F(SplineTest, InsertionRefusesWithoutRoomOrOutsideTheRange)
     EXPECT_EQ(InsertKnots(c, 1.5, 2, 0), 0) << "two more points do not fit";
     EXPECT_EQ(InsertKnots(c, 1.5, 0, 0), 0);
     EXPECT_EQ(InsertKnots(c, 3.5, 1, 0), 0);
+    EXPECT_EQ(InsertKnots(c, NAN, 1, 0), 0);
+    EXPECT_EQ(ExtendCurve(c, 1, INFINITY, 1, 0), 0);
+    EXPECT_EQ(ExtendCurve(c, 0, NAN, 1, 0), 0);
+    c->closed = 1;
+    EXPECT_EQ(InsertKnots(c, NAN, 1, 0), 0) << "no NaN knot in a closed curve either";
+    c->closed = 0;
     EXPECT_EQ(c->count, 5);
     EXPECT_EQ(InsertKnots(c, 1.5, 1, 0), 1);
     EXPECT_EQ(c->count, 6);
