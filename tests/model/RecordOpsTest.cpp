@@ -407,7 +407,7 @@ TEST_F(RecordOpsTest, DeepDepthSequencesStayBoundedAndComplete)
     };
     Walk::Go(First(), 1, count, deepest);
     EXPECT_EQ(count, n);
-    EXPECT_LE(deepest, 257);
+    EXPECT_EQ(deepest, 256) << "objects below the deepest level stay at it";
 }
 
 TEST_F(RecordOpsTest, CameraAndLightTransforms)
