@@ -16,6 +16,7 @@
 using namespace model;
 using namespace testing_files;
 using testing_chunks::ChunkWorld;
+using testing_chunks::ToBigEndian;
 using testing_chunks::WorldBuilder;
 
 namespace {
@@ -43,27 +44,6 @@ std::string FileOf(const std::vector<std::vector<uint32_t>>& records, int sizeAd
         data.append(reinterpret_cast<const char*>(r.data()), r.size() * 4);
     uint32_t size = static_cast<uint32_t>(static_cast<int>(data.size()) + sizeAdjust);
     return std::string("RDNZ") + std::string(reinterpret_cast<const char*>(&size), 4) + data;
-}
-
-// The file as a big-endian build writes it: magic "ZNDR" and every word but
-// the text areas byte-swapped.
-std::string ToBigEndian(const std::string& file)
-{
-    std::string out = file;
-    auto swapWord = [&](size_t at) {
-        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(at + 4));
-    };
-    std::memcpy(out.data(), "ZNDR", 4);
-    swapWord(4);
-    for (size_t off = 8; off < file.size();) {
-        int32_t size, textOffset;
-        std::memcpy(&size, file.data() + off + 12, 4);
-        std::memcpy(&textOffset, file.data() + off + 16, 4);
-        for (int32_t w = 0; w < (textOffset ? textOffset : size); w += 4)
-            swapWord(off + static_cast<size_t>(w));
-        off += static_cast<size_t>(size);
-    }
-    return out;
 }
 
 class ChunkFileTest : public ::testing::Test {

@@ -1,10 +1,13 @@
-// A world with a record of every kind, for the chunk-file tests: fields hold
-// patterns, run-time pointer slots point at arena blocks (they must come back
-// as zeros), and the nesting is the one a saved world has.
+// A world with a record of every kind, for the chunk-file tests and bench:
+// fields hold patterns, run-time pointer slots point at arena blocks (they
+// must come back as zeros), and the nesting is the one a saved world has.
+// ToBigEndian turns a saved file into the one a big-endian build writes.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -149,5 +152,26 @@ private:
     Pool* pool_;
     ChunkWorld world_;
 };
+
+// The file as a big-endian build writes it: magic "ZNDR" and every word but
+// the text areas byte-swapped.
+inline std::string ToBigEndian(const std::string& file)
+{
+    std::string out = file;
+    auto swapWord = [&](size_t at) {
+        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(at), out.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    };
+    std::memcpy(out.data(), "ZNDR", 4);
+    swapWord(4);
+    for (size_t off = 8; off < file.size();) {
+        int32_t size, textOffset;
+        std::memcpy(&size, file.data() + off + 12, 4);
+        std::memcpy(&textOffset, file.data() + off + 16, 4);
+        for (int32_t w = 0; w < (textOffset ? textOffset : size); w += 4)
+            swapWord(off + static_cast<size_t>(w));
+        off += static_cast<size_t>(size);
+    }
+    return out;
+}
 
 } // namespace testing_chunks
