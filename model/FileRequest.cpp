@@ -52,7 +52,8 @@ const char* FileRequest(win::HWND owner, const char* title, char* directory, cha
     ofn.nMaxFile = sizeof resultPath;
     ofn.lpstrFileTitle = fileTitle;
     ofn.nMaxFileTitle = sizeof fileTitle;
-    ofn.lpstrInitialDir = directory;
+    char initialDir[kPathMax];
+    ofn.lpstrInitialDir = NativePath(initialDir, directory ? directory : "", sizeof initialDir);
     ofn.lpstrTitle = title;
     ofn.Flags = win::OFN_OVERWRITEPROMPT | win::OFN_HIDEREADONLY | win::OFN_NOCHANGEDIR;
     ofn.lpstrDefExt = "";

@@ -113,7 +113,9 @@ FileStream* FileOpen(const char* path, int32_t mode)
         }
     } else {
         ResolveTarget(native, s->target);
-        s->handle = s->target[0] ? CreateTemp(s) : -1;
+        struct stat st;
+        const bool directory = stat(s->target, &st) == 0 && S_ISDIR(st.st_mode);
+        s->handle = s->target[0] && !directory ? CreateTemp(s) : -1;
         if (s->handle >= 0 && !SetFileBuffer(s, kWriteBufferSize)) {
             close(s->handle);
             unlink(s->temp);

@@ -45,7 +45,7 @@ TEST_F(FileRequestTest, OpensTheDialogWithTheFilterAndSplitsTheChoiceBack)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FALSE(shown[0].save);
     EXPECT_EQ(shown[0].title, "Open");
-    EXPECT_EQ(shown[0].initialDir, "C:\\Zandrova\\Data");
+    EXPECT_EQ(shown[0].initialDir, "/Zandrova/Data");
     EXPECT_EQ(shown[0].file, "/Zandrova/Data/*.zwd");
     EXPECT_EQ(shown[0].fileTitle, "*.zwd");
     EXPECT_EQ(shown[0].filter, (Pairs{{"Scene (*.zwd)", "*.zwd"}, {"All Files (*.*)", "*.*"}}));

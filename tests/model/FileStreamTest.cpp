@@ -116,6 +116,7 @@ TEST_F(FileStreamTest, OpenFailures)
     // A parent that is a regular file cannot hold the new file (also as root).
     EXPECT_EQ(FileOpen((dir / "plain/new").c_str(), kModeWriteBinary), nullptr);
     EXPECT_EQ(FileOpen((dir / "nodir/new").c_str(), kModeWriteBinary), nullptr);
+    EXPECT_EQ(FileOpen((dir / "sub").c_str(), kModeWriteBinary), nullptr);
     EXPECT_EQ(FileOpen("", kModeReadBinary), nullptr);
     EXPECT_EQ(ReadAll(dir / "plain"), "x");
 }
