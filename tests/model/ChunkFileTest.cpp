@@ -10,6 +10,7 @@
 
 #include "model/ChunkFile.h"
 #include "model/Log.h"
+#include "platform/kernel/Arena.h"
 #include "tests/model/ChunkWorld.h"
 #include "tests/model/TempDir.h"
 
@@ -192,6 +193,14 @@ TEST_F(ChunkFileTest, HeaderChecks)
     ChunkLoad missing;
     EXPECT_EQ(LoadChunkFile(&loaded, (tmp / "none.zwd").c_str(), &missing), 0);
     EXPECT_EQ(missing.resultCode, kChunkCannotOpen);
+    // Memory for the stream but not for the data block.
+    MemFreeAll(&loaded);
+    std::vector<std::vector<uint32_t>> many(1001, material);
+    many[0] = Root(0x40000000);
+    kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + 16384);
+    load = Load(FileOf(many), 0);
+    kernel::ArenaSetBudget(0);
+    EXPECT_EQ(load.resultCode, kChunkNoMemory);
 }
 
 struct DamageCase {
