@@ -95,20 +95,26 @@ double IntersectMesh(Node* m, const Ray& ray)
         double g = (o[a] + tNear * d[a] - go[a]) / cs[a];
         if (!(g > -1 && g < n + 1))
             return -1;  // NaN or outside by more than rounding: no defined cell
+        // The entry point lies on the grid box; rounding may put it just outside.
+        g = g < 0 ? 0 : (g > n ? n : g);
         double fl = std::floor(g);
         idx[a] = static_cast<int32_t>(fl);
         double f = g - fl;
         step[a] = d[a] < 0 ? -1 : 1;
         delta[a] = std::fabs(cs[a] / d[a]);
-        if (f <= 0.0001) {
-            next[a] = delta[a];
-            if (idx[a] == n)
-                idx[a] = n - 1;
+        if (d[a] < 0) {
+            // On a boundary (within 0.0001 of a cell) and moving down, the ray
+            // is already in the cell below: walking the cell above would lag
+            // one cell behind the ray on this axis.
+            if (f <= 0.0001 && idx[a] > 0) {
+                --idx[a];
+                next[a] = delta[a] * (1 + f);
+            } else {
+                next[a] = delta[a] * f;
+            }
         } else {
-            next[a] = d[a] < 0 ? delta[a] * f : delta[a] * (1 - f);
+            next[a] = f <= 0.0001 ? delta[a] : delta[a] * (1 - f);
         }
-        if (idx[a] < 0)
-            idx[a] = 0;
         if (idx[a] >= n)
             idx[a] = n - 1;
     }

@@ -81,47 +81,25 @@ int AddTriangleToCell(Node* m, int32_t cell, int32_t triangle)
     return 1;
 }
 
-int32_t GridDepthLimit(int32_t n)
+void RasterTriangle(Node* m, const double a[3], const double b[3], const double c[3], int32_t triangle)
 {
-    int32_t count = 0;
-    while (n > 0) {
-        n = n * 2 / 3;
-        ++count;
-    }
-    return count - 1;
-}
-
-void RasterTriangle(Node* m, const double a[3], const double b[3], const double c[3], int32_t triangle, int depth,
-                    int limit)
-{
-    if (depth > limit)
-        return;
+    // Every cell of the triangle's bounding box: conservative, so a ray never
+    // passes a triangle through a cell that lacks it.
     const int32_t n = F<int32_t>(m, mesh::kResolution);
-    double mid[3];
-    int32_t cells[3][3];
-    const double* p[3] = {a, b, c};
+    int32_t lo[3], hi[3];
     for (int k = 0; k < 3; ++k) {
-        mid[k] = (a[k] + b[k] + c[k]) / 3;
-        for (int v = 0; v < 3; ++v)
-            cells[v][k] = CellOf(p[v][k], n);
+        lo[k] = CellOf(std::fmin(a[k], std::fmin(b[k], c[k])), n);
+        hi[k] = CellOf(std::fmax(a[k], std::fmax(b[k], c[k])), n);
     }
-    for (int e = 0; e < 3; ++e) {
-        int s = e, t = (e + 1) % 3;
-        int32_t diff = std::abs(cells[s][0] - cells[t][0]) + std::abs(cells[s][1] - cells[t][1]) +
-                       std::abs(cells[s][2] - cells[t][2]);
-        if (diff > 1) {
-            RasterTriangle(m, p[s], p[t], mid, triangle, depth + 1, limit);
-        } else {
-            AddTriangleToCell(m, cells[s][0] + n * (cells[s][1] + n * cells[s][2]), triangle);
-            AddTriangleToCell(m, cells[t][0] + n * (cells[t][1] + n * cells[t][2]), triangle);
-        }
-    }
+    for (int32_t z = lo[2]; z <= hi[2]; ++z)
+        for (int32_t y = lo[1]; y <= hi[1]; ++y)
+            for (int32_t x = lo[0]; x <= hi[0]; ++x)
+                AddTriangleToCell(m, x + n * (y + n * z), triangle);
 }
 
 void FillMeshGrid(Node* m)
 {
     const int32_t n = F<int32_t>(m, mesh::kResolution);
-    const int32_t limit = GridDepthLimit(n);
     ListHead* cells = Cells(m);
     for (int32_t i = 0; i < n * n * n; ++i)
         cells[i].listClass = 0x20000;
@@ -137,7 +115,7 @@ void FillMeshGrid(Node* m)
             for (int k = 0; k < 3; ++k)
                 g[v][k] = (double(pos[k]) - go[k]) / cs[k];
         }
-        RasterTriangle(m, g[0], g[1], g[2], t, -1, limit);
+        RasterTriangle(m, g[0], g[1], g[2], t);
     }
 }
 

@@ -27,9 +27,8 @@ void SetBackgroundAxes(Node* root);
 // Mesh grid.
 int PrepareMesh(Node* mesh);
 void FillMeshGrid(Node* mesh);
-int32_t GridDepthLimit(int32_t n);
-void RasterTriangle(Node* mesh, const double a[3], const double b[3], const double c[3], int32_t triangle,
-                    int depth, int limit);
+// Registers the triangle (corners in grid coordinates) in the cells it may touch.
+void RasterTriangle(Node* mesh, const double a[3], const double b[3], const double c[3], int32_t triangle);
 int AddTriangleToCell(Node* mesh, int32_t cell, int32_t triangle);
 Node* AllocCellEntry();
 void FreeCellEntries();
