@@ -498,6 +498,8 @@ struct AreaLight : SampledLight {
 };
 
 inline constexpr int32_t kSpotProfilePoints = 32;
+inline constexpr uint32_t kSpotProfileKnotsOffset = 120;
+inline constexpr uint32_t kSpotProfilePointsOffset = 380;
 
 struct SpotLight : SampledLight {
     Vec3 spotDirection;
@@ -860,8 +862,8 @@ OMBRIX_OFFSET(AreaLight, name, 68)
 static_assert(sizeof(SpotLight) == 892);
 OMBRIX_OFFSET(SpotLight, spotDirection, 68)
 OMBRIX_OFFSET(SpotLight, profile, 80)
-OMBRIX_OFFSET(SpotLight, profileKnots, 120)
-OMBRIX_OFFSET(SpotLight, profilePoints, 380)
+OMBRIX_OFFSET(SpotLight, profileKnots, kSpotProfileKnotsOffset)
+OMBRIX_OFFSET(SpotLight, profilePoints, kSpotProfilePointsOffset)
 OMBRIX_OFFSET(SpotLight, name, 764)
 
 static_assert(sizeof(SuperSampling) == 40);
