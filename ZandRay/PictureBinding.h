@@ -17,5 +17,7 @@ int BumpTexel(float u, float v, Node* bump, float b[3]);
 // The background seen at (x, y) of the picture plane into colour.
 void BackgroundColor(double x, double y, Ray* ray, Node* root, Color* colour);
 void ReleasePictures();
+// Hands the prepared gradient (and the procedural sky) to the background.
+void SetBackgroundSettings(const float slopes[3], const float offsets[3]);
 
 }  // namespace ray

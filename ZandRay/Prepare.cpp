@@ -7,6 +7,7 @@
 #include "ZandRay/Conditions.h"
 #include "ZandRay/IllumCache.h"
 #include "ZandRay/Noise.h"
+#include "ZandRay/PictureBinding.h"
 #include "model/Log.h"
 #include "model/Services.h"
 
@@ -286,6 +287,7 @@ void PrepareGlobal(Node* root)
         gRender.slopes[i] = u[i] - gRender.offsets[i];
     }
     SetBackgroundAxes(root);
+    SetBackgroundSettings(gRender.slopes, gRender.offsets);
     gRender.ambient = F<float>(root, global::kAmbient);
     float minimum = F<float>(root, global::kMinLength);
     if (std::isfinite(minimum))
@@ -348,6 +350,7 @@ void FreeRenderData(Node*, model::Pool* pool)
     gRender.pool = pool;
     FreeCellEntries();
     FreeNoise();
+    FreeIllumCache();
 }
 
 uint32_t GammaColor(const Color& colour, const Color& gamma)
