@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "ZandRay/Hierarchy.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Normals.h"
 #include "ZandRay/Tracer.h"
 #include "model/Log.h"
+#include "model/Options.h"
+#include "model/Paths.h"
 #include "model/Pool.h"
 #include "model/Services.h"
 
@@ -263,6 +264,13 @@ int BuildIllumCache(Node* root)
 {
     FreeIllumCache();
     beeped = false;
+    IllumOptions& o = gIllumOptions;
+    const model::OptionEntry table[] = {
+        model::LongOption("IllumCache", &o.cache),   model::LongOption("IllumLoops", &o.loops),
+        model::LongOption("IllumRPA", &o.rpa),       model::LongOption("IllumFlags", &o.flags),
+        model::FloatOption("IllumLimit", &o.limit),  model::FloatOption("IllumUnit", &o.unit),
+        model::StringOption("IllumPath", o.path),    model::EndOption()};
+    model::LoadOptions("illum", table);
     Node* first = HeadAt(root, global::kObjects)->first;
     int32_t count = 0;
     ForEachShape(first, [&](Node*) { ++count; });
@@ -279,10 +287,10 @@ int BuildIllumCache(Node* root)
         e->flags = gIllumOptions.flags;
         char name[16];
         std::snprintf(name, sizeof name, "%08lx.ipl", static_cast<unsigned long>(kernel::ArenaOffset(s)));
-        std::string path = std::string(gIllumOptions.path) + "/" + name;
         // A folder too long for the entry's path opens no file.
-        bool fits = path.size() < sizeof e->path;
-        std::memcpy(e->path, path.c_str(), fits ? path.size() + 1 : 1);
+        bool fits = model::JoinPath(e->path, gIllumOptions.path, name, sizeof e->path) != nullptr;
+        if (!fits)
+            e->path[0] = '\0';
         e->file = fits ? std::fopen(e->path, "wb") : nullptr;
         if (e->file)
             std::setvbuf(e->file, nullptr, _IOFBF, buffer);

@@ -9,6 +9,7 @@
 #include "ZandRay/Noise.h"
 #include "ZandRay/PictureBinding.h"
 #include "model/Log.h"
+#include "model/Options.h"
 #include "model/Services.h"
 
 namespace ray {
@@ -308,6 +309,12 @@ void PrepareNode(ListHead* list)
 
 void PrepareScene(Node* root, model::Pool* pool)
 {
+    const model::OptionEntry table[] = {model::FloatOption("RGamma", &gRenderOptions.gamma[0]),
+                                        model::FloatOption("GGamma", &gRenderOptions.gamma[1]),
+                                        model::FloatOption("BGamma", &gRenderOptions.gamma[2]),
+                                        model::LongOption("Influence", &gRenderOptions.influence),
+                                        model::EndOption()};
+    model::LoadOptions(nullptr, table);
     gRender.gamma = Color{0, gRenderOptions.gamma[0], gRenderOptions.gamma[1], gRenderOptions.gamma[2]};
     ClampGammas(&gRender.gamma);
     gRender.influence = gRenderOptions.influence > 0 ? gRenderOptions.influence : 256;
