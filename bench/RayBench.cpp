@@ -255,7 +255,7 @@ int main()
         double perRay = s / gTrace.stats.traced;
         if (base == 0)
             base = perRay;
-        std::printf("mesh %6d triangles: %.2f M rays/s, cost per ray %.2f x the 1,000-triangle mesh\n", t,
+        std::printf("mesh %6d triangles (grid %d, %.1f triangle tests and %.1f cells a ray): %.2f M rays/s, cost per ray %.2f x the 1,000-triangle mesh\n", t, F<int32_t>(HeadAt(HeadAt(root, global::kObjects)->first, object::kShapes)->first, mesh::kResolution), double(gTrace.stats.triangles) / gTrace.stats.traced, double(gTrace.stats.grids) / gTrace.stats.traced,
                     gTrace.stats.traced / s / 1e6, perRay / base);
     }
     model::MemFreeAll(&pool);
