@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -192,15 +193,31 @@ model::GlobalNode* MeshScene(int32_t triangles, int32_t size)
     return root;
 }
 
-double Render(model::GlobalNode* root)
+void WriteRow(const uint32_t* row, int32_t width, int32_t, void* user)
+{
+    for (int32_t i = 0; i < width; ++i) {
+        const char rgb[3] = {char(row[i] >> 16), char(row[i] >> 8), char(row[i])};
+        std::fwrite(rgb, 1, 3, static_cast<FILE*>(user));
+    }
+}
+
+// RAY_BENCH_PICTURE=<file> keeps the picture as a binary PPM for a look.
+double Render(model::GlobalNode* root, const char* picture = nullptr)
 {
     diag::DisplayInfo display{};
     display.kind = diag::kDisplayColor;
     display.width = root->pictureWidth;
     display.height = root->pictureHeight;
+    FILE* f = picture ? std::fopen(picture, "wb") : nullptr;
+    if (f)
+        std::fprintf(f, "P6\n%d %d\n255\n", root->pictureWidth, root->pictureHeight);
+    RowSink sink{WriteRow, f};
     auto t0 = Clock::now();
-    RenderPicture(root, "bench", &display, nullptr);
-    return Seconds(t0);
+    RenderPicture(root, "bench", &display, nullptr, f ? &sink : nullptr);
+    double t = Seconds(t0);
+    if (f)
+        std::fclose(f);
+    return t;
 }
 
 // POV-Ray on the same scene, one thread; a negative time when it cannot run.
@@ -239,7 +256,7 @@ double RunPovRay()
 
 int main()
 {
-    double ours = Render(SceneA());
+    double ours = Render(SceneA(), std::getenv("RAY_BENCH_PICTURE"));
     uint32_t rays = gTrace.stats.traced;
     double pov = RunPovRay();
     std::printf("scene A %dx%d: ours %.2f s (%.2f M traced rays)\n", kWidth, kHeight, ours, rays / 1e6);
