@@ -20,18 +20,10 @@ Vec3 CylinderNormal(Node* s, Vec3 l)
     return Dir(s, 0) * (l.x * Sq(s, 1)) + Dir(s, 1) * (l.y * Sq(s, 0));
 }
 
-Vec3 ConeNormal(Node* s, Vec3 l)
-{
-    Vec3 g = CylinderNormal(s, l);
-    float target = Length(Dir(s, 0) * l.x + Dir(s, 1) * l.y);
-    float lg = Length(g);
-    if (lg > 0)
-        g = g * (target / lg);
-    float k = Length(g) / std::sqrt(Sq(s, 2));
-    if (!(k > 0) || !std::isfinite(k))
-        return g;
-    return g * (1 / k) + Dir(s, 2) * k;
-}
+// The gradient of x^2 + y^2 - (1 - z)^2 through the inverse frame. (The
+// rescaled form G / k + k a3 tilts the normal towards the apex: its axial part
+// shrinks with the radius, so it is exact only at the base.)
+Vec3 ConeNormal(Node* s, Vec3 l) { return Row(s, 0) * l.x + Row(s, 1) * l.y + Row(s, 2) * (1 - l.z); }
 
 Vec3 TorusNormal(Node* s, Vec3 l)
 {
