@@ -128,8 +128,12 @@ TEST_F(CSG, UnionAndDifferenceOfSpheresHaveTheirSilhouettes)
                 double za2 = 100 - x * x - y * y;
                 solid = (x - 8) * (x - 8) + y * y + za2 > 25 + 1e-3;
             }
-            if (std::fabs(x * x + y * y - 100) > 0.5 && std::fabs((x - 8) * (x - 8) + y * y + 100 - x * x - y * y - 25) > 0.5)
+            // Lines grazing either rim are left out: rounding decides there.
+            bool clear = std::fabs(x * x + y * y - 100) > 0.5 &&
+                         std::fabs((x - 8) * (x - 8) + y * y + 100 - x * x - y * y - 25) > 0.5;
+            if (clear) {
                 EXPECT_EQ(hit, solid) << x << " " << y;
+            }
         }
     }
     Mode(b, kCSGOr);
