@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "model/Node.h"
@@ -141,3 +142,63 @@ inline constexpr uint32_t kPosition = 24, kColor = 36, kIntensity = 52, kFlags =
 }
 
 }  // namespace ray
+
+// The offsets above are those of the records' own layouts.
+#include "model/Records.h"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+namespace ray {
+#define RAY_AT(type, field, offset) static_assert(offsetof(model::type, field) == (offset))
+RAY_AT(GlobalNode, objects, global::kObjects);
+RAY_AT(GlobalNode, upperBackground, global::kUpperBg);
+RAY_AT(GlobalNode, cameraRight, global::kRight);
+RAY_AT(GlobalNode, renderWord, global::kRenderWord);
+RAY_AT(GlobalNode, backgroundKind, global::kBgKind);
+RAY_AT(GlobalNode, minimumLength, global::kMinLength);
+RAY_AT(GlobalNode, pictureHeight, global::kHeight);
+RAY_AT(ObjectNode, subObjects, object::kSubObjects);
+RAY_AT(ObjectNode, objectFlags, object::kFlags);
+RAY_AT(ObjectNode, boxSize, object::kBoxSize);
+RAY_AT(ObjectNode, wire, object::kWire);
+RAY_AT(ObjectNode, name, object::kName);
+RAY_AT(ShapeNode, materials, shape::kMaterials);
+RAY_AT(ShapeNode, renderFrame, shape::kNormal);
+RAY_AT(ShapeNode, wire, shape::kWire);
+RAY_AT(FlatShape, direction2, shape::kDir2);
+RAY_AT(FlatShape, normalLength, shape::kNormalLength);
+RAY_AT(SphereShape, radiusSquared, shape::kRadius2);
+RAY_AT(CSGSphereShape, csgMode, shape::kSphereMode);
+RAY_AT(SolidShape, base, shape::kQBase);
+RAY_AT(SolidShape, direction1, shape::kA1);
+RAY_AT(SolidShape, direction3, shape::kA3);
+RAY_AT(SolidShape, inverseDeterminant, shape::kInvDet);
+RAY_AT(SolidShape, lengthSquared, shape::kSq);
+RAY_AT(CSGSolidShape, hitSurface, shape::kHitSurface);
+RAY_AT(CSGSolidShape, csgMode, shape::kQuadricMode);
+RAY_AT(CSGSolidShape, render, shape::kQuadricLocalRay);
+RAY_AT(TorusShape, ringRadius, shape::kRing);
+RAY_AT(TorusShape, render, shape::kRing2);
+RAY_AT(CSGTorusShape, csgMode, shape::kTorusMode);
+RAY_AT(CSGTorusShape, render240, shape::kTorusLocalRay);
+RAY_AT(TriangleMesh, cells, mesh::kCells);
+RAY_AT(TriangleMesh, gridOrigin, mesh::kGridOrigin);
+RAY_AT(TriangleMesh, gridResolution, mesh::kResolution);
+RAY_AT(TriangleMesh, vertexCount, mesh::kVertices);
+RAY_AT(TriangleMesh, meshFlags, mesh::kFlags);
+RAY_AT(TriangleMesh, render, mesh::kHitTriangle);
+RAY_AT(LightNode, colour, light::kColor);
+RAY_AT(LightNode, lightFlags, light::kFlags);
+RAY_AT(SampledLight, samplesPerSide, light::kSamples);
+RAY_AT(SpotLight, spotDirection, light::kSpotDir);
+RAY_AT(SpotLight, profile, light::kProfile);
+RAY_AT(SpotLight, profileKnots, light::kProfileKnots);
+RAY_AT(SpotLight, profilePoints, light::kProfilePoints);
+RAY_AT(ChessMaterial, fieldsX, 156);
+RAY_AT(SlideMaterial, startDiffuse, 24);
+RAY_AT(MarmorMaterial, reflection, 84);
+RAY_AT(TextureMaterial, picture, 64);
+RAY_AT(TextureWrapMaterial, picture, 56);
+RAY_AT(Nebular, fogDistance, 40);
+#undef RAY_AT
+}  // namespace ray
+#pragma GCC diagnostic pop
