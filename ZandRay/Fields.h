@@ -132,6 +132,19 @@ struct Triangle {
 };
 static_assert(sizeof(Vertex) == 24 && sizeof(Triangle) == 24);
 inline Vertex* Vertices(Node* m) { return model::At<Vertex>(m, kData); }
+
+// The render block of a mesh's grid: n^3 cell heads, then per triangle its
+// first corner and two edges (a contiguous copy for the ray test) and the
+// number of the last ray that tested it (so a triangle in several cells is
+// tested once per ray).
+struct GridTriangle {
+    Vec3 a, e1, e2, normal;
+};
+inline uint64_t GridCellBytes(int64_t n) { return (uint64_t(n * n * n) * 12 + 15) & ~uint64_t{15}; }
+inline uint64_t GridBlockBytes(int64_t n, int64_t triangles)
+{
+    return GridCellBytes(n) + uint64_t(triangles) * (sizeof(GridTriangle) + 4);
+}
 inline Triangle* Triangles(Node* m) { return model::At<Triangle>(m, kData + kElement * F<int32_t>(m, kVertices)); }
 }  // namespace mesh
 

@@ -8,31 +8,39 @@ namespace {
 
 ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 
+// Number of the current mesh ray (0 never names a ray: fresh marks are 0).
+uint32_t rayNumber = 0;
+
 }  // namespace
 
 double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
 {
-    const mesh::Vertex* vx = mesh::Vertices(m);
-    const mesh::Triangle* tri = mesh::Triangles(m);
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    char* block = reinterpret_cast<char*>(Cells(m));
+    const auto* pre = reinterpret_cast<const mesh::GridTriangle*>(block + mesh::GridCellBytes(n));
+    auto* marks = reinterpret_cast<uint32_t*>(
+        block + mesh::GridCellBytes(n) + sizeof(mesh::GridTriangle) * uint64_t(F<int32_t>(m, mesh::kTriangles)));
     const int32_t w = F<int32_t>(m, mesh::kColumns), h = F<int32_t>(m, mesh::kRows);
     const double minimum = gRender.minimumDistance;
     const Vec3 D = ray.direction;
     double result = -1;
     for (Node* e = cell->first; e; e = e->next) {
         int32_t i = F<int32_t>(e, sizeof(Node));
+        if (marks[i] == rayNumber)
+            continue;  // tested in an earlier cell of this ray
+        marks[i] = rayNumber;
         ++gTrace.stats.triangles;
-        const mesh::Triangle& T = tri[i];
+        const mesh::GridTriangle& T = pre[i];
         float dn = Dot(T.normal, D);
         if (dn == 0)
             continue;
-        Vec3 A = vx[T.v[0]].position;
         double q = -1.0 / dn;
-        Vec3 V = ray.origin - A;
+        Vec3 V = ray.origin - T.a;
         double t = Dot(T.normal, V) * q;
         if (t < minimum || t >= gTrace.nearest)
             continue;
         Vec3 W = Cross(V, D);
-        Vec3 E1 = vx[T.v[1]].position - A, E2 = vx[T.v[2]].position - A;
+        const Vec3 E1 = T.e1, E2 = T.e2;
         float b1 = static_cast<float>(Dot(W, E2) * q), b2 = static_cast<float>(-Dot(W, E1) * q);
         if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
             continue;
@@ -64,6 +72,8 @@ double IntersectMesh(Node* m, const Ray& ray)
     ListHead* cells = Cells(m);
     if (!cells)
         return -1;
+    if (++rayNumber == 0)
+        rayNumber = 1;
     const int32_t n = F<int32_t>(m, mesh::kResolution);
     if (n < 2)
         return IntersectTriangles(m, cells, ray);

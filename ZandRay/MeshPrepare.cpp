@@ -108,7 +108,10 @@ void FillMeshGrid(Node* m)
     const mesh::Vertex* vx = mesh::Vertices(m);
     const mesh::Triangle* tri = mesh::Triangles(m);
     const int32_t nt = F<int32_t>(m, mesh::kTriangles);
+    auto* pre = reinterpret_cast<mesh::GridTriangle*>(reinterpret_cast<char*>(cells) + mesh::GridCellBytes(n));
     for (int32_t t = 0; t < nt; ++t) {
+        const Vec3 a = vx[tri[t].v[0]].position;
+        pre[t] = mesh::GridTriangle{a, vx[tri[t].v[1]].position - a, vx[tri[t].v[2]].position - a, tri[t].normal};
         double g[3][3];
         for (int v = 0; v < 3; ++v) {
             const float* pos = &vx[tri[t].v[v]].position.x;
@@ -180,7 +183,8 @@ int PrepareMesh(Node* m)
             cs[k] = gRender.minimumDistance;
     }
     // The cells word of a loaded or copied record is never trusted.
-    auto* cells = static_cast<ListHead*>(model::MemAlloc(gRender.pool, uint32_t(sizeof(ListHead)) * n * n * n));
+    const uint64_t bytes = mesh::GridBlockBytes(n, nt);
+    auto* cells = bytes < 0xffff0000u ? static_cast<ListHead*>(model::MemAlloc(gRender.pool, uint32_t(bytes))) : nullptr;
     F<Ref<ListHead>>(m, mesh::kCells) = cells;
     if (!cells) {
         SwitchOff(m, "insufficient memory");

@@ -90,8 +90,9 @@ void PrepareByKind(ListHead* list, Node*& node)
         return;
     }
     if (model::KindClass(k) == 0x30000000) {
-        if (walkMode != Walk::Pick)
-            PrepareConditionNode(n);
+        // Picking too: the hits it tests pass the cut-outs, and a mask's cached
+        // picture left by an earlier preview may have been freed since.
+        PrepareConditionNode(n);
         return;
     }
     switch (k) {
