@@ -14,6 +14,10 @@ namespace {
 
 constexpr int32_t kChildCapacity = 4;
 
+// The crossing-count messages come once per picture: they would otherwise be
+// written (the log opened and closed) for every ray along a rim.
+bool cylinderLogged = false, boxLogged = false;
+
 void Add(CSGHitList* out, double t, Node* shape, int32_t surface)
 {
     if (out->count < out->capacity)
@@ -178,7 +182,9 @@ int32_t IntersectCSGCylinder(Node* s, const Ray& ray, CSGHitList* out)
     if (out->count == 1) {
         // A closed solid is crossed an even number of times; a lone crossing
         // (rounding at a rim) would leave the child inside for the rest of the ray.
-        model::PrintOut("IntersectCSGCylinder: Just one intersection found. Please check it!!\n");
+        if (!cylinderLogged)
+            model::PrintOut("IntersectCSGCylinder: Just one intersection found. Please check it!!\n");
+        cylinderLogged = true;
         out->count = 0;
     }
     return ModeOf(s);
@@ -240,7 +246,9 @@ int32_t IntersectCSGBox(Node* s, const Ray& ray, CSGHitList* out)
     int axis[2], counted;
     int n = BoxFaces(l, l + 3, -std::numeric_limits<double>::infinity(), t, axis, &counted);
     if (n == 1) {
-        model::PrintOut("IntersectCSGBox : Just one intersection point found. Please check it!!\n");
+        if (!boxLogged)
+            model::PrintOut("IntersectCSGBox : Just one intersection point found. Please check it!!\n");
+        boxLogged = true;
         t[1] = t[0];  // a touch: enter and leave at the same distance
         axis[1] = axis[0];
         n = 2;
@@ -297,6 +305,8 @@ void HitCSGTorus(Node* s, const CSGHit& hit)
 }
 
 CSGBuffers* CSGBuffersOf(Node* object) { return F<Ref<CSGBuffers>>(object, object::kWire).get(); }
+
+void ResetCSGMessages() { cylinderLogged = boxLogged = false; }
 
 void AllocCSGHits(Node* object)
 {

@@ -51,5 +51,7 @@ Node* IntersectCSGGroup(Node* best, Node* object, const Ray& ray);
 // object's (stale) wire slot of the render copy; null when memory ran out.
 void AllocCSGHits(Node* object);
 CSGBuffers* CSGBuffersOf(Node* object);
+// Lets the crossing-count messages be logged again (once per picture).
+void ResetCSGMessages();
 
 }  // namespace ray

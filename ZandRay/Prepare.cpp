@@ -326,6 +326,7 @@ void PrepareScene(Node* root, model::Pool* pool)
     gRender.fogDensity = 0;
     walkMode = Walk::Full;
     pickMode = false;
+    ResetCSGMessages();
     PrepareTree(nullptr, root);
     ClearShadowCaches();
     if (gRender.lightCount > 0)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,20 +43,25 @@ std::vector<IllumRecord> Records(const std::string& path)
 }
 
 struct Illum : ::testing::Test {
+    void TearDown() override { model::SetDefaultOptionsFile(nullptr); }
     Scene scene;
     Node* root = nullptr;
-    std::string dir;
+    std::string base, dir;  // the options folder and the cache folder
     void SetUp() override
     {
         ResetTrace();
-        model::SetDefaultOptionsFile(nullptr);
-        dir = ::testing::TempDir() + "/illum-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        base = ::testing::TempDir() + "/illum-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(base.c_str(), 0755);
+        // The cache reads its options file "illum" beside the default options file.
+        std::string defaults = base + "/default.opt";
+        std::ofstream(defaults) << "";
+        model::SetDefaultOptionsFile(defaults.c_str());
+        dir = base + "/cache";
+        std::ofstream(base + "/illum") << "IllumPath = " << dir << "\nIllumRPA = 2\n";
         mkdir(dir.c_str(), 0755);
         for (const std::string& f : Files(dir))
             std::remove(f.c_str());
         gIllumOptions = IllumOptions{};
-        std::snprintf(gIllumOptions.path, sizeof gIllumOptions.path, "%s", dir.c_str());
-        gIllumOptions.rpa = 2;
         root = scene.Global(0x7ff01006);
         Node* obj = scene.Object(root, {-100, -100, -1}, {200, 200, 2});
         scene.Flat(obj, kArea, {0, 0, 0}, {100, 0, 0}, {0, 100, 0});
@@ -120,7 +126,7 @@ TEST_F(Illum, BrightCloseLightAndUnusableFolder)
             ASSERT_TRUE(std::isfinite(rec.red) && std::isfinite(rec.blue));
     FreeIllumCache();
     // The default folder "DH2:tmp" cannot be used: no files, one beep for the build.
-    std::snprintf(gIllumOptions.path, sizeof gIllumOptions.path, "DH2:tmp/none");
+    std::ofstream(base + "/illum") << "IllumPath = DH2:tmp\nIllumRPA = 2\n";
     int beeps = kernel::BeepCount();
     ASSERT_EQ(BuildIllumCache(root), 1);
     EXPECT_LE(kernel::BeepCount() - beeps, 1);

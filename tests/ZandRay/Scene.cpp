@@ -1,7 +1,10 @@
 #include "Scene.h"
 
 #include "ZandRay/Prepare.h"
+#include "model/Log.h"
 #include "model/Services.h"
+
+#include <gtest/gtest.h>
 
 namespace raytest {
 namespace {
@@ -168,6 +171,7 @@ Node* Scene::Mesh(Node* object, int32_t vertices, int32_t triangles)
 
 void ResetTrace()
 {
+    model::SetLogPath(::testing::TempDir() + "/ray-tests.log");
     gTrace = TraceState{};
     gRender = RenderSettings{};
     gRender.minimumDistance = 0.001f;
