@@ -294,7 +294,10 @@ void PrepareGlobal(Node* root)
     float minimum = F<float>(root, global::kMinLength);
     if (std::isfinite(minimum))
         gRender.minimumDistance = minimum;
-    gRender.maximumDepth = F<int32_t>(root, global::kTraceDepth);
+    // Between perfect mirrors only the depth ends the recursion: a loaded depth
+    // beyond what the stack holds is cut to kMaxTraceDepth.
+    int32_t depth = F<int32_t>(root, global::kTraceDepth);
+    gRender.maximumDepth = depth > kMaxTraceDepth ? kMaxTraceDepth : depth;
     if (F<int32_t>(root, global::kBgKind) == 3)
         InitNoise();
     F<uint32_t>(root, global::kRenderWord) = 0;

@@ -136,7 +136,9 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
     model::RebuildHierarchy(root);
     if (display->kind == diag::kDisplayColor)
         ResetSegments(display);
-    const int32_t width = F<int32_t>(root, global::kWidth), height = F<int32_t>(root, global::kHeight);
+    int32_t width = F<int32_t>(root, global::kWidth), height = F<int32_t>(root, global::kHeight);
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        width = height = 0;  // a damaged size: nothing is traced
     std::vector<uint32_t> own;
     uint32_t* pixels = row;
     if (!pixels && width > 0) {

@@ -33,6 +33,9 @@ struct TraceStats {
 
 inline constexpr double kFar = 1e38;
 inline constexpr int kShadowSlots = 10;
+inline constexpr int32_t kMaxTraceDepth = 64;
+// Largest picture side the render driver traces (as the picture library's cap).
+inline constexpr int32_t kMaxPictureSide = 65535;
 
 struct TraceState {
     double nearest = kFar;

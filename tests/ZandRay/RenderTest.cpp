@@ -252,7 +252,18 @@ TEST_F(Render, DamagedWorldsRenderWithoutNaN)
     ASSERT_EQ(p.pixels.size(), 16u * 12u);
     EXPECT_EQ(F<Vec3>(root, global::kRight).x, 1);  // the world itself is unchanged
     EXPECT_FALSE(std::isnan(gRender.fogDensity));
-    // Zero picture size: nothing traced, nothing written.
+    // Zero or huge picture sizes: nothing traced, nothing written.
     F<int32_t>(root, global::kWidth) = 0;
     EXPECT_TRUE(Trace(root).pixels.empty());
+    F<int32_t>(root, global::kWidth) = 0x7fffffff;
+    EXPECT_TRUE(Trace(root).pixels.empty());
+    // Two perfect mirrors and a loaded depth of 10^9: the recursion stays bounded.
+    F<int32_t>(root, global::kWidth) = 4;
+    F<int32_t>(root, global::kHeight) = 3;
+    F<int32_t>(root, global::kTraceDepth) = 1000000000;
+    Node* room = scene.Object(root, {-1000, -1000, -1000}, {2000, 2000, 2000});
+    scene.Material(scene.Flat(room, kArea, {0, 200, 0}, {500, 0, 0}, {0, 0, 500}), Color{}, 1.0f);
+    scene.Material(scene.Flat(room, kArea, {0, -200, 0}, {500, 0, 0}, {0, 0, 500}), Color{}, 1.0f);
+    F<Vec3>(root, global::kView) = {0, 100, 0};
+    EXPECT_EQ(Trace(root).pixels.size(), 12u);
 }
