@@ -30,14 +30,13 @@ float* LocalRay(Node* s)
     return model::At<float>(s, s->kind == kCSGTorus ? shape::kTorusLocalRay : shape::kQuadricLocalRay);
 }
 
+// The crossings and the hit set-up see the same single-precision local ray.
 void SaveLocalRay(Node* s, const Ray& ray, double l[6])
 {
-    RayToLocalD(s, ray, l);
     float* f = LocalRay(s);
-    for (int i = 0; i < 6; ++i) {
-        f[i] = static_cast<float>(l[i]);
-        l[i] = f[i];  // the crossings and the hit set-up see the same single-precision ray
-    }
+    RayToLocal(s, ray, f);
+    for (int i = 0; i < 6; ++i)
+        l[i] = f[i];
 }
 
 int32_t ModeOf(Node* s)

@@ -114,7 +114,7 @@ int ReflectRefract(Vec3 I, Vec3* refracted, Vec3* reflected, Vec3* N, int transp
     float lr = Length(r);
     *reflected = lr > 0 ? r * (1 / lr) : r;
     if (c >= 0) {
-        *N = *N * -1;
+        VecNegate(&N->x);
         c = -c;
     }
     if (!transparent)

@@ -14,6 +14,7 @@
 #include "model/Constructors.h"
 #include "model/OptionTables.h"
 #include "model/Options.h"
+#include "model/Log.h"
 #include "platform/kernel/Kernel.h"
 
 using namespace raytest;
@@ -143,6 +144,24 @@ TEST_F(Render, FirstPixelLooksAlongDMinusRightPlusUp)
     ASSERT_EQ(p.pixels.size(), 160u * 120u);
     // BackgroundAtPixel gets (x, y) = (-1, 1) for the first pixel: the upper colour.
     EXPECT_EQ(p.pixels[0], (uint32_t(0.2f * 255) << 16) | (uint32_t(0.3f * 255) << 8) | uint32_t(0.8f * 255));
+}
+
+TEST_F(Render, StatisticsOfAPicture)
+{
+    Picture p = Trace(TestScene());
+    ASSERT_EQ(p.pixels.size(), 160u * 120u);
+    EXPECT_EQ(gTrace.stats.pixels, 19200u);
+    EXPECT_EQ(gTrace.stats.rays, 19200u);
+    EXPECT_GE(gTrace.stats.traced, 19200u);
+    EXPECT_GT(gTrace.stats.ellipsoids, 0u);
+    model::ResetLog();
+    PrintStatistics();
+    std::ifstream log(model::LogPath());
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Sampled Pixel:      19200\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sampled Rays:       19200 Ratio: 100%\n"), std::string::npos);
+    EXPECT_NE(text.find("Ellipsoids:    "), std::string::npos);
+    EXPECT_EQ(text.find("Fields:"), std::string::npos);  // no mesh, no mesh lines
 }
 
 TEST_F(Render, GammaEnableZeroIgnoresTheGammas)
