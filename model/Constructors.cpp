@@ -1,5 +1,7 @@
 #include "model/Constructors.h"
 
+#include "model/RecordOps.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -50,15 +52,13 @@ T* AllocCondition(Pool* pool, int32_t combination, int32_t shape, int32_t textOf
                           textOffset);
 }
 
-// The curve header of a record: capacities, stride and pointers into the record.
-void SetCurve(Node* owner, SplineCurve* c, int32_t pointCapacity, int32_t stride, uint32_t pointsOffset,
-              uint32_t knotsOffset)
+// Capacities and stride of a curve header in a record (its pointers are set
+// by the owner's Rebase function).
+void SetCurve(SplineCurve* c, int32_t pointCapacity, int32_t stride)
 {
     c->pointCapacity = pointCapacity;
     c->knotCapacity = kSplineKnotCapacity;
     c->stride = stride;
-    c->points = At<float>(owner, pointsOffset);
-    c->knots = At<float>(owner, knotsOffset);
 }
 
 void SetColour(ColorRecord* c, float r, float g, float b)
@@ -138,8 +138,10 @@ SplineRotationShape* AllocSplineRotation(Pool* pool, int32_t pointCount, KindCod
     if (pointCount < 0)
         return nullptr;
     auto* s = AllocShape<SplineRotationShape>(pool, kind, kSplineRotationPointsOffset + 12 * int64_t{pointCount});
-    if (s)
-        SetCurve(s, &s->profile, pointCount, 1, kSplineRotationPointsOffset, kSplineRotationKnotsOffset);
+    if (s) {
+        SetCurve(&s->profile, pointCount, 1);
+        RebaseSplineRotation(s);
+    }
     return s;
 }
 
@@ -149,8 +151,9 @@ SplineSurfaceShape* AllocSplineSurface(Pool* pool, int32_t n, KindCode kind)
         return nullptr;
     auto* s = AllocShape<SplineSurfaceShape>(pool, kind, kSplineSurfaceNetOffset + 12 * int64_t{n} * n);
     if (s) {
-        SetCurve(s, &s->curveU, n, 1, kSplineSurfaceNetOffset, kSplineSurfaceKnotsUOffset);
-        SetCurve(s, &s->curveV, n, n, kSplineSurfaceNetOffset, kSplineSurfaceKnotsVOffset);
+        SetCurve(&s->curveU, n, 1);
+        SetCurve(&s->curveV, n, n);
+        RebaseSplineSurface(s);
     }
     return s;
 }
@@ -256,8 +259,10 @@ AreaLight* AllocAreaLight(Pool* pool)
 SpotLight* AllocSpotLight(Pool* pool)
 {
     auto* s = AllocRecord<SpotLight>(pool, kKindSpotLight, sizeof(SpotLight), kSpotLightTextOffset);
-    if (s)
-        SetCurve(s, &s->profile, kSpotProfilePoints, 1, kSpotProfilePointsOffset, kSpotProfileKnotsOffset);
+    if (s) {
+        SetCurve(&s->profile, kSpotProfilePoints, 1);
+        RebaseSpotProfile(s);
+    }
     return s;
 }
 

@@ -52,9 +52,8 @@ bool RunFits(int64_t start, int32_t count, int32_t step, int64_t capacity)
 
 int TransformSplineRotation(SplineRotationShape* s, const Mat4* m)
 {
+    RebaseSplineRotation(s);
     SplineCurve& c = s->profile;
-    c.points = At<float>(s, kSplineRotationPointsOffset);
-    c.knots = s->knotArray;
     const int64_t capacity = (int64_t{s->size} - kSplineRotationPointsOffset) / 12;
     if (!RunFits(0, c.count, c.stride, capacity))
         return 0;
@@ -68,12 +67,9 @@ int TransformSplineRotation(SplineRotationShape* s, const Mat4* m)
 
 int TransformSplineSurface(SplineSurfaceShape* s, const Mat4* m)
 {
+    RebaseSplineSurface(s);
     SplineCurve& a = s->curveU;
     SplineCurve& b = s->curveV;
-    a.points = At<float>(s, kSplineSurfaceNetOffset);
-    b.points = a.points;
-    a.knots = s->knotsU;
-    b.knots = s->knotsV;
     const int64_t capacity = (int64_t{s->size} - kSplineSurfaceNetOffset) / 12;
     if (b.count > 0 && (!RunFits(0, b.count, b.stride, capacity) ||
                         !RunFits(int64_t{b.count - 1} * b.stride, a.count, a.stride, capacity)))
@@ -179,6 +175,50 @@ ObjectNode* MarkObjectByName(ObjectNode* first, const char* name, int on)
         mark(s->wire);
     SelectTree(FirstObject(o->subObjects), on);
     return o;
+}
+
+void RebaseSplineRotation(SplineRotationShape* s)
+{
+    s->profile.points = At<float>(s, kSplineRotationPointsOffset);
+    s->profile.knots = s->knotArray;
+}
+
+void RebaseSplineSurface(SplineSurfaceShape* s)
+{
+    s->curveU.points = At<float>(s, kSplineSurfaceNetOffset);
+    s->curveV.points = s->curveU.points.get();
+    s->curveU.knots = s->knotsU;
+    s->curveV.knots = s->knotsV;
+}
+
+void RebaseSpotProfile(SpotLight* s)
+{
+    s->profile.points = At<float>(s, kSpotProfilePointsOffset);
+    s->profile.knots = s->profileKnots;
+}
+
+void RebaseTrackPath(TrackNode* t)
+{
+    Node* array = t->paths.first;
+    t->path.points = array && Fits(array, sizeof(VertexArray)) ? static_cast<VertexArray*>(array)->Elements()
+                                                                : nullptr;
+    t->path.knots = t->knotArray;
+}
+
+void RebaseCurves(Node* r)
+{
+    const KindCode c = KindClass(r->kind);
+    const int32_t number = r->kind & 0xffff;
+    if (c == kClassShape && (number == kShapeSplineCurve || number == kShapeSplineRotation) &&
+        Fits(r, sizeof(SplineRotationShape)))
+        RebaseSplineRotation(static_cast<SplineRotationShape*>(r));
+    else if (c == kClassShape && number >= kShapeSplineArea && number <= kShapeSplineRing &&
+             Fits(r, sizeof(SplineSurfaceShape)))
+        RebaseSplineSurface(static_cast<SplineSurfaceShape*>(r));
+    else if (r->kind == kKindSpotLight && Fits(r, sizeof(SpotLight)))
+        RebaseSpotProfile(static_cast<SpotLight*>(r));
+    else if (c == kClassTrack && Fits(r, sizeof(TrackNode)))
+        RebaseTrackPath(static_cast<TrackNode*>(r));
 }
 
 const Mat4* ObjectMatrix(const ObjectNode* object) { return EffectiveMatrix(&object->matrix); }

@@ -58,6 +58,17 @@ Mat4 Scale2Move(float dx)
     return m;
 }
 
+// A copy of the record, its curve pointers still at the source.
+template <typename T>
+T* CopyOf(Pool* pool, const T* source)
+{
+    auto* copy = static_cast<T*>(MemAlloc(pool, static_cast<uint32_t>(source->size)));
+    std::memcpy(static_cast<void*>(copy), source, static_cast<size_t>(source->size));
+    return copy;
+}
+
+char* Bytes(const void* p) { return static_cast<char*>(const_cast<void*>(p)); }
+
 void ExpectVec(const Vec3& v, float x, float y, float z)
 {
     EXPECT_FLOAT_EQ(v.x, x);
@@ -210,8 +221,7 @@ TEST_F(RecordOpsTest, CopiedSplineRotationMovesItsOwnPoints)
         sp[i] = {static_cast<float>(i), 0, 0};
     source->axisPoint = {0, 0, 0};
     source->axisDirection = {0, 0, 1};
-    auto* copy = static_cast<SplineRotationShape*>(MemAlloc(&pool_, static_cast<uint32_t>(source->size)));
-    std::memcpy(static_cast<void*>(copy), source, static_cast<size_t>(source->size));  // points still at the source
+    SplineRotationShape* copy = CopyOf(&pool_, source);
     const Mat4 m = Scale2Move(10);
     ASSERT_EQ(TransformShape(copy, &m), 1);
     auto* cp = At<Vec3>(copy, kSplineRotationPointsOffset);
@@ -228,6 +238,29 @@ TEST_F(RecordOpsTest, CopiedSplineRotationMovesItsOwnPoints)
     ExpectVec(cp[0], 10, 0, 0);
 }
 
+TEST_F(RecordOpsTest, CopiedRecordsAreReBased)
+{
+    SpotLight* spot = CopyOf(&pool_, AllocSpotLight(&pool_));
+    SplineSurfaceShape* surface = CopyOf(&pool_, AllocSplineSurface(&pool_, 3, 0x5000000f));
+    SplineRotationShape* curve = CopyOf(&pool_, AllocSplineRotation(&pool_, 3, 0x5000000b));
+    TrackNode* track = CopyOf(&pool_, AllocAnimationTrack(&pool_, kKindTrackScale));
+    VertexArray* path = AllocVertexArray(&pool_, 4, 6);
+    ListAddTail(&track->paths, path);
+    Material* other = AllocMaterial(&pool_);
+    const Material before = *other;
+    for (Node* n : std::vector<Node*>{spot, surface, curve, track, other})
+        RebaseCurves(n);
+    EXPECT_EQ(Bytes(spot->profile.points.get()), Bytes(spot) + 380);
+    EXPECT_EQ(Bytes(spot->profile.knots.get()), Bytes(spot) + 120);
+    EXPECT_EQ(Bytes(surface->curveV.points.get()), Bytes(surface) + 736);
+    EXPECT_EQ(Bytes(surface->curveV.knots.get()), Bytes(surface) + 476);
+    EXPECT_EQ(Bytes(surface->curveU.knots.get()), Bytes(surface) + 216);
+    EXPECT_EQ(Bytes(curve->profile.points.get()), Bytes(curve) + 440);
+    EXPECT_EQ(Bytes(track->path.points.get()), Bytes(path) + 36);
+    EXPECT_EQ(Bytes(track->path.knots.get()), Bytes(track) + 248);
+    EXPECT_EQ(std::memcmp(&before, other, sizeof before), 0);
+}
+
 TEST_F(RecordOpsTest, SplineSurfaceTransformFollowsBothStrides)
 {
     SplineSurfaceShape* s = AllocSplineSurface(&pool_, 4, 0x5000000e);
@@ -236,8 +269,7 @@ TEST_F(RecordOpsTest, SplineSurfaceTransformFollowsBothStrides)
     auto* p = At<Vec3>(s, kSplineSurfaceNetOffset);
     for (int i = 0; i < 16; ++i)
         p[i] = {1, 1, 1};
-    auto* copy = static_cast<SplineSurfaceShape*>(MemAlloc(&pool_, static_cast<uint32_t>(s->size)));
-    std::memcpy(static_cast<void*>(copy), s, static_cast<size_t>(s->size));
+    SplineSurfaceShape* copy = CopyOf(&pool_, s);
     const Mat4 m = Scale2Move(0);
     ASSERT_EQ(TransformShape(copy, &m), 1);
     auto* q = At<Vec3>(copy, kSplineSurfaceNetOffset);
@@ -375,7 +407,7 @@ TEST_F(RecordOpsTest, DeepDepthSequencesStayBoundedAndComplete)
     };
     Walk::Go(First(), 1, count, deepest);
     EXPECT_EQ(count, n);
-    EXPECT_LE(deepest, 257);
+    EXPECT_EQ(deepest, 256) << "objects below the deepest level stay at it";
 }
 
 TEST_F(RecordOpsTest, CameraAndLightTransforms)
