@@ -91,11 +91,16 @@ TEST(GoldenTable, SamePictureFromEveryLosslessFormat)
 // arena budget keeps mutated huge sizes from taking real memory.
 class Damage : public ::testing::TestWithParam<Golden> {
 protected:
-    void SetUp() override { kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + (size_t(64) << 20)); }
+    void SetUp() override
+    {
+        kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + (size_t(64) << 20));
+        pictures::Cache().verbosity = 0;  // the JPEG library's complaints
+    }
     void TearDown() override
     {
         pictures::FreePictures();
         kernel::ArenaSetBudget(0);
+        pictures::Cache().verbosity = 1;
     }
 };
 
