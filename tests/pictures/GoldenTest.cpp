@@ -23,6 +23,8 @@ struct Golden {
     uint32_t hash;
 };
 
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.file; }
+
 std::vector<Golden> LoadGolden()
 {
     std::vector<Golden> rows;
@@ -57,14 +59,16 @@ TEST_P(GoldenFiles, DecodeLikeTheirTool)
     EXPECT_EQ(PixelHash(d.picture), g.hash) << g.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, GoldenFiles, ::testing::ValuesIn(LoadGolden()),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<Golden>& info)
+{
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GoldenFiles, ::testing::ValuesIn(LoadGolden()), TestName);
 
 TEST(GoldenTable, CoversEveryFixtureFormat)
 {
@@ -134,12 +138,6 @@ TEST_P(Damage, PrefixesAndMutationsFailCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Damage, ::testing::ValuesIn(LoadGolden()), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pictures, Damage, ::testing::ValuesIn(LoadGolden()), TestName);
 
 } // namespace
