@@ -256,6 +256,31 @@ TEST_F(Iff, GifRefusals)
     }
 }
 
+TEST_F(Iff, DamagedInputsFailCleanly)
+{
+    Bytes rgb8;
+    Chunk(rgb8, "BMHD", Bmhd(261, 1, 24));
+    Chunk(rgb8, "BODY", {0x10, 0x20, 0x30, 0x00, 0x00, 0x01, 0x02, 0xff, 0xff, 0xff, 0x82});
+    Bytes rgbn;
+    Chunk(rgbn, "BMHD", Bmhd(4, 1, 13));
+    Chunk(rgbn, "BODY", {0xf8, 0x4b, 0x12, 0x30, 0x02});
+    Bytes ham(8 * 2, 0x5a);
+    std::vector<Bytes> fixtures = {
+        Form("RGB8", rgb8),
+        Form("RGBN", rgbn),
+        Ilbm(3, 6, Bytes(12, 0xa5), 0x800, {0, 0x3060a0}),
+        Ilbm(3, 8, ham, 0x8800, {0, 0x3060a0}),
+        Ilbm(1, 6, Bytes(12, 0x80), 0x80, std::vector<uint32_t>(32, 0xffffff)),
+        Ilbm(16, 2, {0x80, 0xff, 0xaa, 0x00, 0x55, 0x00, 0x0f}, 0, {0, 1, 2, 3}, 1),
+        Yuvn(4, 2, {16, 80, 128, 235}, {128, 100}, {128, 228}),
+        Yuvn(2, 0, {0x40, 0x80}, {}, {}),
+        Gif(2, 3, {1, 1, 2, 2, 3, 3}, true, true),
+    };
+    uint32_t seed = 1;
+    for (const Bytes& f : fixtures)
+        DamageLoop(f, seed++);
+}
+
 TEST(IffHelpers, IntLog2AndPlanarToChunky)
 {
     EXPECT_EQ(pictures::IntLog2(1), 0);

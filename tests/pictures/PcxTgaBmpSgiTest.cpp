@@ -210,4 +210,29 @@ TEST_F(Formats, SgiRunLengthOffsetsOutsideTheData)
     EXPECT_EQ(d.picture->width, 13);
 }
 
+TEST_F(Formats, DamagedInputsFailCleanly)
+{
+    Bytes pcx = PcxHeader(0, 0, 100, 1, 8, 1, 102);
+    pcx.insert(pcx.end(), {0xc0 | 63, 1, 0xc0 | 38, 1, 0xc1, 9, 0xff, 2, 12});
+    pcx.resize(pcx.size() + 768, 0x33);
+    Bytes planar = PcxHeader(0, 0, 15, 0, 1, 4, 2);
+    planar.insert(planar.end(), {0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x01});
+    Bytes table = {0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0};
+    std::vector<Bytes> fixtures = {
+        pcx,
+        planar,
+        Targa(10, 24, 0x20, 5, 2, {0x83, 9, 8, 7, 0x01, 1, 2, 3, 4, 5, 6, 0x84, 1, 1, 1}),
+        Targa(2, 32, 0x10, 2, 1, {10, 20, 30, 40, 50, 60, 70, 80}),
+        Bmp(3, 2, 8, 0, {}, {1, 2, 3, 0xee, 4, 5, 6, 0xee}),
+        Bmp(7, 1, 4, 0, table, {0x01, 0x10, 0x01, 0x10}, 2),
+        Bmp(9, 1, 1, 0, {0, 0, 0, 0, 0xff, 0xff, 0xff, 0}, {0xaa, 0x80, 0, 0}, 2),
+        Bmp(2, -1, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0}),
+        Sgi(false, 0, {10, 20, 30, 40}, 2, 2),
+        Sgi(true, 3, {255, 7}, 2, 1),
+    };
+    uint32_t seed = 100;
+    for (const Bytes& f : fixtures)
+        DamageLoop(f, seed++, 150);
+}
+
 } // namespace

@@ -232,4 +232,28 @@ TEST_F(Sniff, DamagedTiffDirectoriesStayInside)
     EXPECT_EQ(PixelHash(d.picture), PixelHash(Decode(Tiff(e, Bytes(16, 0))).picture));
 }
 
+TEST_F(Sniff, DamagedInputsFailCleanly)
+{
+    std::vector<TiffEntry> grey = {{256, 3, 1, 3}, {257, 3, 1, 2}, {258, 3, 1, 4}, {262, 3, 1, 0}, {273, 4, 1, 0},
+                                   {279, 4, 1, 4}};
+    std::vector<TiffEntry> rgb = {{256, 3, 1, 2}, {257, 3, 1, 1}, {258, 3, 3, 8}, {273, 4, 1, 0}, {277, 3, 1, 3},
+                                  {279, 4, 1, 6}};
+    Bytes raw(16, 0);
+    raw[2] = 2, raw[4] = 1, raw[6] = 4;
+    raw.insert(raw.end(), {1, 2, 3, 4, 5, 6});
+    std::vector<Bytes> fixtures = {
+        Tiff(grey, {0x3a, 0x50, 0x12, 0xff}),
+        TiffBigEndian(grey, {0x3a, 0x50, 0x12, 0xff}),
+        Tiff(rgb, {1, 2, 3, 4, 5, 6}),
+        TiffBigEndian(rgb, {1, 2, 3, 4, 5, 6}),
+        raw,
+        TextBytes(std::string("P4\n9 2\n\x80\x00\x00\x80", 11)),
+        TextBytes("P5\n# grey\n2 2\n255\n\x01\x02\x03\x04"),
+        TextBytes("3 1\n\x01\x02\x03\x04\x05\x06\x07\x08\x09"),
+    };
+    uint32_t seed = 200;
+    for (const Bytes& f : fixtures)
+        DamageLoop(f, seed++);
+}
+
 } // namespace
