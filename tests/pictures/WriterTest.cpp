@@ -185,6 +185,50 @@ TEST_F(Writers, JpegPadsToTheDisplayHeight)
     }
 }
 
+// Every type written and read back by our readers: exact for the lossless
+// types, within a tolerance for JPEG.
+TEST_F(Writers, RoundTripEveryType)
+{
+    const int32_t w = 37, h = 11;
+    std::vector<std::vector<uint32_t>> rows(h, std::vector<uint32_t>(w));
+    std::vector<uint32_t> all;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            // Smooth with runs, so JPEG stays close and the run coders work.
+            rows[y][x] = x < 9 ? 0xffffff : uint32_t((x * 6) << 16 | (y * 20) << 8 | ((x + y) * 4));
+            all.push_back(rows[y][x]);
+        }
+    struct Case {
+        int32_t type;
+        const char* name;
+        int32_t status;
+        int worstError;
+        double meanError;
+    } cases[] = {{kImageTarga, "r.tga", 14, 0, 0}, {kImageRGB8, "r.rgb8", 8, 0, 0}, {kImageMTV, "r.mtv", 10, 0, 0},
+                 {kImageTIFF, "r.tif", 12, 0, 0},  {kImagePPM, "r.ppm", 16, 0, 0},   {kImageJPEG, "r.jpg", 21, 64, 5}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(Save(c.name, c.type, w, h, rows), 1) << c.name;
+        Decoded d = Decode(File(c.name));
+        ASSERT_EQ(d.picture->status, c.status) << c.name;
+        ASSERT_EQ(d.picture->width, w) << c.name;
+        ASSERT_EQ(d.picture->height, h) << c.name;
+        std::vector<uint32_t> back = Pixels(d.picture);
+        int worst = 0;
+        double sum = 0;
+        for (size_t i = 0; i < all.size(); ++i)
+            for (int s : {16, 8, 0}) {
+                int e = std::abs(int(back[i] >> s & 0xff) - int(all[i] >> s & 0xff));
+                worst = std::max(worst, e);
+                sum += e;
+            }
+        EXPECT_LE(worst, c.worstError) << c.name;
+        EXPECT_LE(sum / double(all.size() * 3), c.meanError) << c.name;
+    }
+    if (HaveTool("djpeg")) {
+        EXPECT_EQ(Shell("djpeg " + dir.path + "/r.jpg | head -c 13 | grep -q '37 11'"), 0);
+    }
+}
+
 TEST_F(Writers, FailuresLeaveNoFinishedFile)
 {
     std::vector<uint32_t> row(64, 0x123456);
