@@ -57,6 +57,28 @@ TEST_F(Sniff, JfifFoundBehindUpTo256Bytes)
     EXPECT_EQ(Decode(late).picture->status, 1);
 }
 
+TEST_F(Sniff, TheOrderOfTheTests)
+{
+    Bytes jpeg = ReadFile(DataPath("jpeg.jpg"));
+    // An IFF form decides alone: an unknown form type is no picture, even with
+    // a JFIF stream behind it.
+    Bytes form = {'F', 'O', 'R', 'M', 0, 0, 0, 0, 'A', 'N', 'I', 'M'};
+    form.insert(form.end(), jpeg.begin(), jpeg.end());
+    Decoded f = Decode(form);
+    EXPECT_EQ(f.kind, 0);
+    EXPECT_EQ(f.picture->status, 1);
+    // JFIF comes before GIF.
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    gif.insert(gif.end(), jpeg.begin(), jpeg.end());
+    EXPECT_EQ(Decode(gif).picture->status, 21);
+    // "MM" without the TIFF mark goes on to the later tests (here Targa, whose
+    // identification field of 'M' = 77 bytes leaves no pixel data: black).
+    Bytes targa = {'M', 'M', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20, 1, 2, 3};
+    Decoded t = Decode(targa);
+    EXPECT_EQ(t.picture->status, 14);
+    EXPECT_EQ(pictures::GetPicturePixel(t.picture, 0, 0), 0u);
+}
+
 TEST_F(Sniff, CorruptJpegFailsWithAStatusAndTheProcessGoesOn)
 {
     Bytes jpeg = ReadFile(DataPath("jpeg.jpg"));
