@@ -23,10 +23,13 @@ public:
     // True when n bytes lie at offset off.
     bool in(uint64_t off, uint64_t n) const { return off <= size_ && n <= size_ - off; }
 
+    // A position past the end leaves the cursor at the end, failed.
     bool seek(uint64_t off)
     {
-        if (off > size_)
+        if (off > size_) {
+            pos_ = size_;
             return fail();
+        }
         pos_ = static_cast<size_t>(off);
         return true;
     }

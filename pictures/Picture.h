@@ -11,8 +11,8 @@ namespace model {
 // stored directly behind the record in the same block.
 struct Picture {
     model::Node node;
-    int32_t endOfLists;     // 0: the record has no child lists
-    kernel::Ref<char> name;
+    int32_t endOfLists;             // 0: the record has no child lists
+    kernel::Ref<char> name;         // the cache key, exact and case-sensitive
     kernel::Ref<uint8_t> pixels;    // picture-pool block, or null
     kernel::Ref<uint32_t> palette;  // 0x00RRGGBB entries, or null
     int32_t depth;

@@ -1,5 +1,8 @@
 #include "pictures/PictureCache.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,6 +63,23 @@ Picture* GetPicture(const char* name)
     return picture;
 }
 
+namespace {
+
+// Large pixel and file blocks are touched whole right away; huge pages cut
+// the page faults of a 4000 x 3000 picture from tens of thousands to dozens.
+void* LargeBlockHint(void* block, uint64_t bytes)
+{
+    constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+    if (block && bytes >= 4 * kHuge) {
+        uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    return block;
+}
+
+} // namespace
+
 void* AllocPictureMem(Picture* picture, uint64_t bytes)
 {
     // The pool's sizes are 32-bit; the picture caps keep real requests far below.
@@ -68,7 +88,7 @@ void* AllocPictureMem(Picture* picture, uint64_t bytes)
     PictureCache& cache = Cache();
     auto size = static_cast<uint32_t>(bytes);
     if (void* block = model::MemAlloc(&cache.pool, size))
-        return block;
+        return LargeBlockHint(block, bytes);
     if (picture)
         picture->lastUse = static_cast<int32_t>(cache.useCounter);
     SortPicturesByUse();
@@ -78,7 +98,7 @@ void* AllocPictureMem(Picture* picture, uint64_t bytes)
             continue;
         FreePicture(other);
         if (void* block = model::MemAlloc(&cache.pool, size))
-            return block;
+            return LargeBlockHint(block, bytes);
     }
     return nullptr;
 }

@@ -12,7 +12,7 @@ namespace {
 
 void Write(int level, const char* format, va_list args)
 {
-    if (Cache().verbosity <= level)
+    if (!PictureLogOn(level))
         return;
     char text[1024];
     std::vsnprintf(text, sizeof text, format, args);
@@ -20,6 +20,8 @@ void Write(int level, const char* format, va_list args)
 }
 
 } // namespace
+
+bool PictureLogOn(int level) { return Cache().verbosity > level; }
 
 void PictureLogAt(int level, const char* format, ...)
 {
@@ -36,11 +38,5 @@ void PictureLog(const char* format, ...)
     Write(0, format, args);
     va_end(args);
 }
-
-} // namespace pictures
-
-namespace pictures {
-
-bool PictureLogOn(int level) { return Cache().verbosity > level; }
 
 } // namespace pictures

@@ -1,4 +1,5 @@
 // JPEG through the JPEG library, decoding from the file image in memory.
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -47,39 +48,33 @@ void AttachSource(j_decompress_ptr cinfo, jpeg_source_mgr* src, const uint8_t* d
 }
 
 // Decodes the rows once the header has been read; false when memory ran out
-// (the status says why).
+// (the status says why). Rows go straight into the picture: bytes for grey,
+// blue-green-red-pad words for colour (0x00RRGGBB once the pad is cleared).
 bool ReadRows(Picture* picture, j_decompress_ptr cinfo)
 {
-    size_t width = cinfo->output_width;
-    size_t components = cinfo->output_components;
-    JSAMPARRAY row = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                 static_cast<JDIMENSION>(width * components), 1);
-    if (components == 1) {
-        if (!SetGreyPalette(picture))
-            return false;
-        auto* pixels = static_cast<uint8_t*>(AllocPictureBlock(picture, uint64_t(width) * cinfo->output_height));
-        if (!pixels)
-            return false;
-        picture->pixels = pixels;
-        picture->depth = 8;
-        while (cinfo->output_scanline < cinfo->output_height) {
-            uint8_t* out = pixels + size_t(cinfo->output_scanline) * width;
-            jpeg_read_scanlines(cinfo, row, 1);
-            std::memcpy(out, row[0], width);
-        }
-        return true;
-    }
-    auto* pixels = static_cast<uint32_t*>(AllocPictureBlock(picture, uint64_t(width) * cinfo->output_height * 4));
+    size_t width = cinfo->output_width, height = cinfo->output_height;
+    bool grey = cinfo->output_components == 1;
+    if (grey && !SetGreyPalette(picture))
+        return false;
+    size_t rowBytes = grey ? width : width * 4;
+    auto* pixels = static_cast<uint8_t*>(AllocPictureBlock(picture, uint64_t(rowBytes) * height));
     if (!pixels)
         return false;
-    picture->pixels = reinterpret_cast<uint8_t*>(pixels);
-    picture->depth = 24;
-    while (cinfo->output_scanline < cinfo->output_height) {
-        uint32_t* out = pixels + size_t(cinfo->output_scanline) * width;
-        jpeg_read_scanlines(cinfo, row, 1);
-        const uint8_t* in = row[0];
-        for (size_t x = 0; x < width; ++x, in += 3)
-            out[x] = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    picture->pixels = pixels;
+    picture->depth = grey ? 8 : 24;
+    JSAMPROW rows[16];
+    while (cinfo->output_scanline < height) {
+        size_t first = cinfo->output_scanline;
+        size_t n = std::min<size_t>(16, height - first);
+        for (size_t i = 0; i < n; ++i)
+            rows[i] = pixels + (first + i) * rowBytes;
+        size_t got = jpeg_read_scanlines(cinfo, rows, JDIMENSION(n));
+        if (!grey)
+            for (size_t i = 0; i < got; ++i) {
+                auto* words = reinterpret_cast<uint32_t*>(rows[i]);
+                for (size_t x = 0; x < width; ++x)
+                    words[x] &= 0xffffff;
+            }
     }
     return true;
 }
@@ -107,7 +102,7 @@ int32_t LoadJPEG(Picture* picture, const uint8_t* data, size_t size)
     if (cinfo.jpeg_color_space == JCS_GRAYSCALE)
         cinfo.out_color_space = JCS_GRAYSCALE;
     else if (cinfo.jpeg_color_space == JCS_YCbCr || cinfo.jpeg_color_space == JCS_RGB)
-        cinfo.out_color_space = JCS_RGB;
+        cinfo.out_color_space = JCS_EXT_BGRX;  // little-endian words 0xXXRRGGBB
     else {
         picture->status = kStatusUnsupportedType;  // CMYK and YCCK
         jpeg_destroy_decompress(&cinfo);

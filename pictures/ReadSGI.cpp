@@ -55,7 +55,7 @@ void ReadSGIRow(uint8_t* out, const SgiFile& f, size_t width, size_t verbatimLen
 
 } // namespace
 
-int32_t LoadSGI(Picture* picture, uint8_t* data, size_t size)
+int32_t LoadSGI(Picture* picture, const uint8_t* data, size_t size)
 {
     ByteCursor c(data, size);
     SgiFile f{c, data[0] == 0x01};

@@ -35,7 +35,7 @@ int32_t LoadPCX(Picture* picture, const uint8_t* data, size_t size);
 int32_t LoadPCXPlanar(Picture* picture, const uint8_t* data, size_t size);
 int32_t LoadTGA(Picture* picture, const uint8_t* data, size_t size);
 int32_t LoadBMP(Picture* picture, const uint8_t* data, size_t size);
-int32_t LoadSGI(Picture* picture, uint8_t* data, size_t size);
+int32_t LoadSGI(Picture* picture, const uint8_t* data, size_t size);
 int32_t LoadRawPicture(Picture* picture, const uint8_t* data, size_t size);
 
 // Shared steps of the readers.

@@ -6,12 +6,10 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 
 #include "PictureTestUtil.h"
 #include "pictures/PictureCache.h"
-#include "platform/kernel/Arena.h"
 
 using namespace picturetest;
 
@@ -22,6 +20,8 @@ struct Golden {
     int32_t width, height, status;
     uint32_t hash;
 };
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.file; }
 
 std::vector<Golden> LoadGolden()
 {
@@ -57,14 +57,16 @@ TEST_P(GoldenFiles, DecodeLikeTheirTool)
     EXPECT_EQ(PixelHash(d.picture), g.hash) << g.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, GoldenFiles, ::testing::ValuesIn(LoadGolden()),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<Golden>& info)
+{
+    std::string name = info.param.file;
+    for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, GoldenFiles, ::testing::ValuesIn(LoadGolden()), TestName);
 
 TEST(GoldenTable, CoversEveryFixtureFormat)
 {
@@ -87,54 +89,14 @@ TEST(GoldenTable, SamePictureFromEveryLosslessFormat)
     pictures::FreePictures();
 }
 
-// Damage: every prefix and seeded byte mutations of every fixture. A small
-// arena budget keeps mutated huge sizes from taking real memory.
-class Damage : public ::testing::TestWithParam<Golden> {
-protected:
-    void SetUp() override { kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + (size_t(64) << 20)); }
-    void TearDown() override
-    {
-        pictures::FreePictures();
-        kernel::ArenaSetBudget(0);
-    }
-};
+// Damage: every prefix and seeded byte mutations of every fixture.
+class Damage : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(Damage, PrefixesAndMutationsFailCleanly)
 {
-    Bytes bytes = ReadFile(DataPath(GetParam().file));
-    for (size_t n = 0; n < bytes.size(); ++n) {
-        Decoded d = Decode(Bytes(bytes.begin(), bytes.begin() + long(n)));
-        if (d.kind)
-            PixelHash(d.picture);  // every pixel of a partial picture is readable
-        pictures::FreePictures();
-    }
-    std::mt19937 rng(uint32_t(std::hash<std::string>()(GetParam().file)));
-    for (int round = 0; round < 300; ++round) {
-        Bytes m = bytes;
-        int edits = 1 + int(rng() % 4);
-        for (int e = 0; e < edits; ++e) {
-            size_t at = rng() % m.size();
-            switch (rng() % 3) {
-            case 0: m[at] = uint8_t(rng()); break;
-            case 1: m[at] ^= uint8_t(1u << (rng() % 8)); break;
-            default: m[at] = (rng() & 1) ? 0xff : 0x00; break;
-            }
-        }
-        Decoded d = Decode(m);
-        if (d.kind) {
-            EXPECT_NE(d.picture->pixels.get(), nullptr);
-            PixelHash(d.picture);
-        }
-        pictures::FreePictures();
-    }
+    DamageLoop(ReadFile(DataPath(GetParam().file)), uint32_t(std::hash<std::string>()(GetParam().file)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pictures, Damage, ::testing::ValuesIn(LoadGolden()), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Pictures, Damage, ::testing::ValuesIn(LoadGolden()), TestName);
 
 } // namespace

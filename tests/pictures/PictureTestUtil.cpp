@@ -8,10 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+
+#include <gtest/gtest.h>
 
 #include "model/Pool.h"
 #include "pictures/PictureCache.h"
 #include "pictures/Sampling.h"
+#include "platform/kernel/Arena.h"
 
 namespace picturetest {
 
@@ -63,6 +67,40 @@ uint32_t PixelHash(const pictures::Picture* picture)
         for (int shift : {16, 8, 0})
             v = (v ^ ((p >> shift) & 0xff)) * 0x01000193;
     return v;
+}
+
+void DamageLoop(const Bytes& bytes, uint32_t seed, int rounds)
+{
+    auto check = [](const Bytes& b) {
+        Decoded d = Decode(b);
+        if (d.kind) {
+            EXPECT_NE(d.picture->pixels.get(), nullptr);
+            PixelHash(d.picture);
+        }
+        pictures::FreePictures();
+    };
+    // A small budget keeps mutated huge sizes from taking real memory.
+    kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + (size_t(64) << 20));
+    int verbosity = pictures::Cache().verbosity;
+    pictures::Cache().verbosity = 0;
+    for (size_t n = 0; n < bytes.size(); ++n)
+        check(Bytes(bytes.begin(), bytes.begin() + long(n)));
+    std::mt19937 rng(seed);
+    for (int round = 0; round < rounds && !bytes.empty(); ++round) {
+        Bytes m = bytes;
+        int edits = 1 + int(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = rng() % m.size();
+            switch (rng() % 3) {
+            case 0: m[at] = uint8_t(rng()); break;
+            case 1: m[at] ^= uint8_t(1u << (rng() % 8)); break;
+            default: m[at] = (rng() & 1) ? 0xff : 0x00; break;
+            }
+        }
+        check(m);
+    }
+    pictures::Cache().verbosity = verbosity;
+    kernel::ArenaSetBudget(0);
 }
 
 void Be16(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }

@@ -29,6 +29,11 @@ uint32_t PixelHash(const pictures::Picture* picture);
 // All pixels through GetPictureRow, row after row.
 std::vector<uint32_t> Pixels(const pictures::Picture* picture);
 
+// Decodes every prefix of bytes and rounds of seeded byte mutations; every
+// picture that comes back has pixels and all of them can be read. Run under
+// the sanitizers this finds reads outside the data.
+void DamageLoop(const Bytes& bytes, uint32_t seed, int rounds = 300);
+
 // Big- and little-endian appends for hand-built fixtures.
 void Be16(Bytes& b, uint32_t v);
 void Be32(Bytes& b, uint32_t v);
