@@ -171,6 +171,8 @@ model::GlobalNode* MeshScene(int32_t triangles, int32_t size)
     model::TriangleMesh* m = model::AllocTriangleMesh(&pool, nv, nt);
     m->vertexCount = nv;
     m->triangleCount = nt;
+    m->gridColumns = segments;  // a grid of points: triangle 2 (r segments + s) and its pair
+    m->gridRows = rings;
     Node* mn = m;
     mesh::Vertex* v = mesh::Vertices(mn);
     for (int32_t r = 0; r <= rings; ++r)
