@@ -181,6 +181,23 @@ TEST_F(CSG, CylinderAndConeAlongTheAxisHitTheCaps)
     EXPECT_NEAR(t, 50 - 9, 1e-3);
 }
 
+TEST_F(CSG, ConeRayParallelToAGeneratorMeetsSideAndBase)
+{
+    Node* cone = scene.Solid(obj, kCSGCone, {0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {0, 0, 10});
+    Mode(cone, kCSGOr);
+    Prepare();
+    // Local direction (1, 0, -1) runs along a generator: one side crossing at
+    // local t = 1.75, then the base at t = 2.5 (the local step is sqrt(125) long).
+    double t;
+    const double step = std::sqrt(125.0);
+    EXPECT_EQ(Trace({-10, 0, 25}, {5, 0, -10}, &t), cone);
+    EXPECT_NEAR(t, 1.75 * step, 1e-3);
+    EXPECT_EQ(F<int32_t>(cone, shape::kHitSurface), 0);
+    EXPECT_EQ(Trace({-10 + 1.8f * 5, 0, 25 - 1.8f * 10}, {5, 0, -10}, &t), cone);  // from inside: the base
+    EXPECT_NEAR(t, (2.5 - 1.8) * step, 1e-3);
+    EXPECT_EQ(F<int32_t>(cone, shape::kHitSurface), 1);
+}
+
 TEST_F(CSG, BoxAndTorusChildren)
 {
     Node* box = scene.Solid(obj, kCSGBox, {-10, -10, -10}, {20, 0, 0}, {0, 20, 0}, {0, 0, 20});
