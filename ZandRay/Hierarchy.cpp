@@ -1,0 +1,179 @@
+#include "ZandRay/Hierarchy.h"
+
+#include <algorithm>
+
+#include "ZandRay/CSG.h"
+#include "ZandRay/Prepare.h"
+#include "ZandRay/Primitives.h"
+
+namespace ray {
+namespace {
+
+Node* FirstShape(Node* object) { return HeadAt(object, object::kShapes)->first; }
+Node* FirstSub(Node* object) { return HeadAt(object, object::kSubObjects)->first; }
+int32_t ShapeClass(Node* object) { return HeadAt(object, object::kShapes)->listClass; }
+
+}  // namespace
+
+int IntersectBounding(Node* object, const Ray& ray)
+{
+    const float* o = &F<Vec3>(object, object::kBoxOrigin).x;
+    const float* s = &F<Vec3>(object, object::kBoxSize).x;
+    const float* ro = &ray.origin.x;
+    const float* d = &ray.direction.x;
+    float tNear = -3.4e38f, tFar = 3.4e38f;
+    for (int i = 0; i < 3; ++i) {
+        // A zero component divides to an infinity (or NaN at a slab face),
+        // which the comparisons below absorb.
+        float inv = 1.0f / d[i];
+        float ta = (o[i] - ro[i]) * inv, tb = (o[i] + s[i] - ro[i]) * inv;
+        if (ta > tb)
+            std::swap(ta, tb);
+        if (ta > tNear)
+            tNear = ta;
+        if (tb < tFar)
+            tFar = tb;
+    }
+    return !(tFar < tNear || tFar < 0 || tNear > gTrace.nearest);
+}
+
+double IntersectByKind(Node* s, const Ray& ray, bool count)
+{
+    if (count)
+        CountKindTest(s->kind);
+    switch (s->kind) {
+    case kArea: return IntersectArea(s, ray);
+    case kDisk: return IntersectDisk(s, ray);
+    case kSphere: return IntersectSphere(s, ray);
+    case kCylinder: return IntersectCylinder(s, ray);
+    case kCone: return IntersectCone(s, ray);
+    case kEllipsoid: return IntersectEllipsoid(s, ray);
+    case kBox: return IntersectBox(s, ray);
+    case kTorus: return IntersectTorus(s, ray);
+    case kMesh: return IntersectMesh(s, ray);
+    default: return -1;
+    }
+}
+
+Node* IntersectScene(Node* first, const Ray& ray)
+{
+    TraceStats& st = gTrace.stats;
+    ++st.intersections;
+    Node* best = nullptr;
+    for (Node* obj = first; obj; obj = obj->next) {
+        ++st.boundingsTested;
+        if (!IntersectBounding(obj, ray))
+            continue;
+        ++st.boundingsHit;
+        if (Node* sub = FirstSub(obj))
+            if (Node* r = IntersectScene(sub, ray))
+                best = r;
+        int32_t cls = ShapeClass(obj);
+        if (cls == kShapeClass) {
+            for (Node* s = FirstShape(obj); s; s = s->next) {
+                ++st.shapesTested;
+                double t = IntersectByKind(s, ray, true);
+                if (t > 0 && t <= gTrace.nearest) {
+                    ++st.shapesHit;
+                    ++st.accepted;
+                    best = s;
+                    gTrace.hitObject = obj;
+                    gTrace.nearest = t;
+                }
+            }
+        } else if (cls == kCSGClass) {
+            best = IntersectCSGGroup(best, obj, ray);
+        }
+    }
+    return best;
+}
+
+Node* IntersectAny(Node* first, const Ray& ray)
+{
+    TraceStats& st = gTrace.stats;
+    for (Node* obj = first; obj; obj = obj->next) {
+        ++st.boundingsTested;
+        if (!IntersectBounding(obj, ray))
+            continue;
+        ++st.boundingsHit;
+        if (Node* sub = FirstSub(obj))
+            if (Node* r = IntersectAny(sub, ray))
+                return r;
+        int32_t cls = ShapeClass(obj);
+        if (cls == kShapeClass) {
+            for (Node* s = FirstShape(obj); s; s = s->next) {
+                ++st.shapesTested;
+                double t = IntersectByKind(s, ray, true);
+                if (t > 0 && t <= gTrace.nearest) {
+                    ++st.shapesHit;
+                    ++st.accepted;
+                    gTrace.nearest = t;
+                    return s;
+                }
+            }
+        } else if (cls == kCSGClass) {
+            if (Node* r = IntersectCSGGroup(nullptr, obj, ray))
+                return r;
+        }
+    }
+    return nullptr;
+}
+
+double IntersectShape(Node* shape, const Ray& ray)
+{
+    gTrace.nearest = kFar;
+    return IntersectByKind(shape, ray, false);
+}
+
+namespace {
+
+// Collects into the chain; false once the pool ran out (the collection ends).
+bool Collect(Node* first, const Ray& ray, PickBlock** chain, model::Pool* pool, int boxOnly, int32_t* added)
+{
+    for (Node* obj = first; obj; obj = obj->next) {
+        if (IntersectBounding(obj, ray)) {
+            bool counts = (F<int32_t>(obj, object::kFlags) & 2) || ShapeClass(obj) == kCSGClass ||
+                          !FirstShape(obj) || boxOnly;
+            for (Node* s = FirstShape(obj); s && !counts; s = s->next) {
+                if (s->kind == kMesh || (s->kind >= kSplineRotation && s->kind <= kSplineRing))
+                    counts = true;
+                else
+                    counts = IntersectShape(s, ray) >= gRender.minimumDistance;
+            }
+            if (counts) {
+                PickBlock* b = *chain;
+                if (!b || b->used >= b->capacity) {
+                    b = static_cast<PickBlock*>(model::MemAlloc(pool, sizeof(PickBlock)));
+                    if (!b)
+                        return false;
+                    b->capacity = kPickCapacity;
+                    b->next = *chain;
+                    *chain = b;
+                }
+                b->objects[b->used++] = obj;
+                ++*added;
+            }
+        }
+        if (Node* sub = FirstSub(obj))
+            if (!Collect(sub, ray, chain, pool, boxOnly, added))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t CollectHitBoundings(Node* first, const Ray& ray, PickBlock** chain, model::Pool* pool, int boxOnly)
+{
+    int32_t added = 0;
+    Collect(first, ray, chain, pool, boxOnly, &added);
+    return added;
+}
+
+int32_t PickBoundings(Node* object, const Ray& ray, PickBlock** chain, model::Pool* pool, int boxOnly)
+{
+    PrepareSubtree(pool, object);
+    return CollectHitBoundings(object, ray, chain, pool, boxOnly);
+}
+
+}  // namespace ray

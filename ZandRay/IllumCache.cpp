@@ -1,0 +1,329 @@
+#include "ZandRay/IllumCache.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ZandRay/Hierarchy.h"
+#include "ZandRay/Materials.h"
+#include "ZandRay/Normals.h"
+#include "ZandRay/Tracer.h"
+#include "model/Log.h"
+#include "model/Options.h"
+#include "model/Paths.h"
+#include "model/Pool.h"
+#include "model/Services.h"
+
+namespace ray {
+
+IllumOptions gIllumOptions;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Particles per light at most: the count grows with the squared distance of
+// loaded light positions and the render cannot be aborted.
+constexpr int64_t kMaxParticles = 4000000;
+
+struct IllumEntry {
+    FILE* file;
+    IllumRecord* records;
+    Node* shape;
+    int32_t flags;
+    int32_t size;
+    int32_t count;
+    char path[260];
+};
+
+model::Pool cachePool;
+IllumEntry* entries = nullptr;
+int32_t entryCount = 0;
+bool beeped = false;  // one beep per build for dropped records, not one per particle
+
+bool IsShapeList(int32_t c) { return c == kShapeClass || c == kCSGClass; }
+
+template <typename F>
+void ForEachShape(Node* first, F&& f)
+{
+    for (Node* o = first; o; o = o->next) {
+        ListHead* shapes = HeadAt(o, object::kShapes);
+        if (IsShapeList(shapes->listClass))
+            for (Node* s = shapes->first; s; s = s->next)
+                f(s);
+        ForEachShape(HeadAt(o, object::kSubObjects)->first, f);
+    }
+}
+
+IllumEntry* EntryOf(Node* shape)
+{
+    uint32_t off = F<uint32_t>(shape, shape::kWire);
+    if (!entries || off == 0)
+        return nullptr;
+    auto* e = static_cast<IllumEntry*>(kernel::ArenaPointer(off));
+    return e >= entries && e < entries + entryCount ? e : nullptr;
+}
+
+void DropRecord()
+{
+    if (!beeped)
+        model::Beep();
+    beeped = true;
+}
+
+int CompareRecords(const void* a, const void* b)
+{
+    const auto* x = static_cast<const IllumRecord*>(a);
+    const auto* y = static_cast<const IllumRecord*>(b);
+    if (x->u != y->u)
+        return x->u < y->u ? -1 : 1;
+    if (x->v != y->v)
+        return x->v < y->v ? -1 : 1;
+    return (x->depth > y->depth) - (x->depth < y->depth);
+}
+
+void SortIllumFile(IllumEntry* e)
+{
+    model::PrintOut("%s: %6ld bytes (%6ld hits)\n", e->path, static_cast<long>(e->size), static_cast<long>(e->count));
+    if (e->count == 0)
+        return;
+    e->records = static_cast<IllumRecord*>(model::MemAlloc(&cachePool, static_cast<uint32_t>(e->size)));
+    FILE* f = e->records ? std::fopen(e->path, "rb") : nullptr;
+    bool ok = f && std::fread(e->records, sizeof(IllumRecord), e->count, f) == static_cast<size_t>(e->count);
+    if (f)
+        std::fclose(f);
+    if (!ok) {
+        model::Beep();
+        model::PrintOut("%s: not opened...\n", e->path);
+        return;
+    }
+    std::qsort(e->records, e->count, sizeof(IllumRecord), CompareRecords);
+    f = std::fopen(e->path, "wb");
+    ok = f && std::fwrite(e->records, sizeof(IllumRecord), e->count, f) == static_cast<size_t>(e->count);
+    if (f && std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        model::PrintOut("%s: not opened...\n", e->path);
+}
+
+void ShootLight(Node* first, Node* light, Node* root)
+{
+    if ((F<int32_t>(light, light::kFlags) & 1) || !first)
+        return;
+    model::PrintOut("%p -> %p (%s).\n", static_cast<void*>(light), static_cast<void*>(first),
+                    model::At<char>(first, object::kName));
+    Vec3 lo{1e38f, 1e38f, 1e38f}, hi{-1e38f, -1e38f, -1e38f};
+    for (Node* o = first; o; o = o->next) {
+        Vec3 a = F<Vec3>(o, object::kBoxOrigin), b = a + F<Vec3>(o, object::kBoxSize);
+        lo = Vec3{std::fmin(lo.x, a.x), std::fmin(lo.y, a.y), std::fmin(lo.z, a.z)};
+        hi = Vec3{std::fmax(hi.x, b.x), std::fmax(hi.y, b.y), std::fmax(hi.z, b.z)};
+    }
+    const Vec3 L = F<Vec3>(light, light::kPosition);
+    double w[4], d;
+    LightWindow(lo, hi, L, w, &d);
+    const double A = (std::sin(w[3]) - std::sin(w[2])) * (w[1] - w[0]);
+    const double I = F<float>(light, light::kIntensity);
+    const double limit2 = double(gIllumOptions.limit) * gIllumOptions.limit;
+    const double density = limit2 > 0 ? gIllumOptions.rpa / limit2 : 0;
+    double n = A > 0 ? A * density * d * d : 0;
+    int64_t N = n < kMaxParticles ? static_cast<int64_t>(n) : kMaxParticles;
+    double dd = (A > 0 && I != 0) ? limit2 * N / (A * I * I) : 0;
+    // D = 0 (a bright light near the box) would divide by zero below.
+    int64_t D = dd >= 1 ? (dd < 2e9 ? static_cast<int64_t>(dd) : 2000000000) : 1;
+    model::PrintOut("maxLoop:      %ld\n", static_cast<long>(N));
+    model::PrintOut("defLoop:      %ld\n", static_cast<long>(D));
+    model::PrintOut("sphere area:  %f\n", A);
+    model::PrintOut("sample dens.: %f\n", density);
+    model::PrintOut("rel. lum.:    %f\n", double(gIllumOptions.rpa) / D);
+    if (N <= 0)
+        return;
+    const Color& K = F<Color>(light, light::kColor);
+    const double f = double(gIllumOptions.rpa) / D;
+    const double s = std::sqrt((w[3] - w[2]) * (w[1] - w[0]) / N);
+    if (!(s > 0))
+        return;
+    for (double th = w[2]; th <= w[3]; th += s) {
+        for (double ph = w[0]; ph <= w[1]; ph += s) {
+            double p1 = ph + model::Random() * s;
+            double t1 = th + model::Random() * s;
+            Ray r{L,
+                  Vec3{float(std::cos(t1) * std::cos(p1)), float(std::cos(t1) * std::sin(p1)), float(std::sin(t1))},
+                  Color{K.model, float(K.r * f), float(K.g * f), float(K.b * f)}};
+            TraceIllum(&r, root, 0, 1, 1.0, I, 0);
+        }
+    }
+}
+
+}  // namespace
+
+void LightWindow(const Vec3& b0, const Vec3& b1, const Vec3& l, double w[4], double* distance)
+{
+    const bool X = b0.x <= l.x && l.x <= b1.x && b0.y <= l.y && l.y <= b1.y;
+    const bool Z = b0.z <= l.z && l.z <= b1.z;
+    if (X) {
+        w[0] = 0;
+        w[1] = 2 * kPi;
+        w[2] = l.z > b0.z ? -kPi / 2 : kPi / 2;
+        w[3] = b1.z > l.z ? kPi / 2 : -kPi / 2;
+    } else {
+        w[0] = 2 * kPi;
+        w[1] = 0;
+        w[2] = kPi / 2;
+        w[3] = -kPi / 2;
+    }
+    double d2 = 0;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c{(i & 1 ? b1.x : b0.x) - l.x, (i & 2 ? b1.y : b0.y) - l.y, (i & 4 ? b1.z : b0.z) - l.z};
+        d2 = std::fmax(d2, double(Dot(c, c)));
+        if (!X) {
+            double a;
+            if (c.x == 0)
+                a = c.y >= 0 ? kPi / 2 : 3 * kPi / 2;
+            else {
+                a = std::atan(double(c.y) / c.x);
+                if (c.x < 0)
+                    a += kPi;
+                if (a < 0)
+                    a += 2 * kPi;
+            }
+            w[0] = std::fmin(w[0], a);
+            w[1] = std::fmax(w[1], a);
+        }
+        // Beside the box within its height (X clear, Z set) the corners widen
+        // the elevation too, so such a light shoots at the box.
+        if (!(X && Z)) {
+            double h = std::sqrt(double(c.x) * c.x + double(c.y) * c.y);
+            double e = h > 0 ? std::atan(c.z / h) : (c.z >= 0 ? kPi / 2 : -kPi / 2);
+            w[2] = std::fmin(w[2], e);
+            w[3] = std::fmax(w[3], e);
+        }
+    }
+    *distance = std::sqrt(d2);
+    model::PrintOut("==== dist: %f (%c%c)\n", *distance, X ? 'x' : '-', Z ? 'y' : '-');
+    model::PrintOut("     x: %3.2f %3.2f\n", w[0] * 180 / kPi, w[1] * 180 / kPi);
+    model::PrintOut("     y: %3.2f %3.2f\n", w[2] * 180 / kPi, w[3] * 180 / kPi);
+}
+
+int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double intensity, double travelled)
+{
+    if (weight < gRender.minimumWeight)
+        return 0;
+    float l2 = Dot(p->direction, p->direction);
+    if (l2 == 0)
+        return 0;
+    p->direction = p->direction * (1 / std::sqrt(l2));
+    ++gTrace.stats.traced;
+    gTrace.nearest = kFar;
+    Node* s = IntersectScene(HeadAt(root, global::kObjects)->first, *p);
+    if (!s)
+        return 0;
+    const double t = gTrace.nearest;
+    travelled += t;
+    HitInfo hit{};
+    hit.point = p->origin + p->direction * float(t);
+    BoxCoordinates(s, gTrace.hitObject, hit.point);
+    Node* m = MaterialColor(s, &hit.diffuse);
+    hit.reflection = MaterialReflection(s, m);
+    hit.transparency = MaterialTransparency(s, m);
+    hit.refraction = MaterialRefraction(s, m);
+    ShapeNormal(s, &hit.normal, hit.point, p->direction);
+    const double n = hit.refraction;
+    int C = ReflectRefract(p->direction, &hit.refracted.direction, &hit.reflected.direction, &hit.normal,
+                           hit.transparency != 0, inside ? n : 1 / n);
+    if (n == 1.0 && C)
+        inside = 0;
+    Color& c = p->color;
+    const Vec3 uv = F<Vec3>(s, shape::kParams);  // before the secondary particles move them
+    if (depth < gRender.maximumDepth) {
+        auto spawn = [&](Ray& r, double coefficient, int flag) {
+            r.origin = hit.point;
+            r.color = Color{c.model, float(c.r * hit.diffuse.r * coefficient), float(c.g * hit.diffuse.g * coefficient),
+                            float(c.b * hit.diffuse.b * coefficient)};
+            Color given = r.color;
+            TraceIllum(&r, root, flag, depth + 1, weight * coefficient, intensity, travelled);
+            c.r -= given.r;
+            c.g -= given.g;
+            c.b -= given.b;
+        };
+        if (hit.reflection > 0 && (!inside || !C))
+            spawn(hit.reflected, hit.reflection, inside);
+        if (C)
+            spawn(hit.refracted, hit.transparency, n == 1.0 ? 0 : !inside);
+    }
+    IllumEntry* e = EntryOf(s);
+    IllumRecord rec{kernel::ArenaOffset(s), c.model, c.r, c.g, c.b,
+                    uv.x, uv.y, depth};
+    if (e && e->file && std::fwrite(&rec, sizeof rec, 1, e->file) == 1)
+        ++e->count;
+    else
+        DropRecord();
+    return 1;
+}
+
+int BuildIllumCache(Node* root)
+{
+    FreeIllumCache();
+    beeped = false;
+    IllumOptions& o = gIllumOptions;
+    const model::OptionEntry table[] = {
+        model::LongOption("IllumCache", &o.cache),   model::LongOption("IllumLoops", &o.loops),
+        model::LongOption("IllumRPA", &o.rpa),       model::LongOption("IllumFlags", &o.flags),
+        model::FloatOption("IllumLimit", &o.limit),  model::FloatOption("IllumUnit", &o.unit),
+        model::StringOption("IllumPath", o.path),    model::EndOption()};
+    model::LoadOptions("illum", table);
+    Node* first = HeadAt(root, global::kObjects)->first;
+    int32_t count = 0;
+    ForEachShape(first, [&](Node*) { ++count; });
+    model::PrintOut("%ld shapes.\n", static_cast<long>(count));
+    entries = static_cast<IllumEntry*>(model::MemAlloc(&cachePool, static_cast<uint32_t>(sizeof(IllumEntry) * (count + 1))));
+    if (!entries)
+        return 0;
+    entryCount = count;
+    int32_t i = 0;
+    const size_t buffer = gIllumOptions.cache > 0 ? size_t(gIllumOptions.cache) * 32 : 32;
+    ForEachShape(first, [&](Node* s) {
+        IllumEntry* e = &entries[i++];
+        e->shape = s;
+        e->flags = gIllumOptions.flags;
+        char name[16];
+        std::snprintf(name, sizeof name, "%08lx.ipl", static_cast<unsigned long>(kernel::ArenaOffset(s)));
+        // A folder too long for the entry's path opens no file.
+        bool fits = model::JoinPath(e->path, gIllumOptions.path, name, sizeof e->path) != nullptr;
+        if (!fits)
+            e->path[0] = '\0';
+        e->file = fits ? std::fopen(e->path, "wb") : nullptr;
+        if (e->file)
+            std::setvbuf(e->file, nullptr, _IOFBF, buffer);
+        model::PrintOut("S: %p: %s (%c)\n", static_cast<void*>(e), e->path, e->file ? 'o' : 'n');
+        F<uint32_t>(s, shape::kWire) = kernel::ArenaOffset(e);
+    });
+    for (Node* l = HeadAt(root, global::kLights)->first; l; l = l->next)
+        if (l->kind >= kAreaLight && l->kind <= kSpotLight)
+            ShootLight(first, l, root);
+    for (int32_t k = 0; k < entryCount; ++k) {
+        IllumEntry* e = &entries[k];
+        e->size = e->count * static_cast<int32_t>(sizeof(IllumRecord));
+        if (e->file && std::fclose(e->file) != 0)
+            e->count = e->size = 0;
+        e->file = nullptr;
+        model::PrintOut("E: %p: %s\n", static_cast<void*>(e), e->path);
+    }
+    for (int32_t k = 0; k < entryCount; ++k)
+        SortIllumFile(&entries[k]);
+    return 1;
+}
+
+void FreeIllumCache()
+{
+    for (int32_t k = 0; entries && k < entryCount; ++k) {
+        if (entries[k].file)
+            std::fclose(entries[k].file);
+        if (entries[k].path[0])
+            std::remove(entries[k].path);
+    }
+    model::MemFreeAll(&cachePool);
+    entries = nullptr;
+    entryCount = 0;
+}
+
+}  // namespace ray

@@ -1,0 +1,197 @@
+#include <cmath>
+
+#include "ZandRay/Prepare.h"
+#include "ZandRay/Roots.h"
+#include "model/Log.h"
+#include "model/Services.h"
+
+namespace ray {
+namespace {
+
+constexpr uint32_t kEntrySize = 24;
+constexpr uint32_t kEntriesPerBlock = 128;
+
+model::Pool cellPool;
+char* cellBlock = nullptr;
+int32_t entriesLeft = 0;
+
+ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
+
+void SwitchOff(Node* m, const char* why)
+{
+    model::PrintOut("Shape %04lx:%04lx of '%s' shut up because of %s!\n", KindHigh(m->kind), KindLow(m->kind),
+                    gRender.objectName, why);
+    m->kind = kSwitchedOff;
+}
+
+// Counts within the record and vertex indices within the vertex table.
+bool MeshValid(Node* m)
+{
+    int32_t nv = F<int32_t>(m, mesh::kVertices), nt = F<int32_t>(m, mesh::kTriangles);
+    if (nv < 0 || nt < 0 || m->size < 176 ||
+        (uint64_t(nv) + uint64_t(nt)) * mesh::kElement > uint64_t(m->size) - mesh::kData)
+        return false;
+    const mesh::Triangle* t = mesh::Triangles(m);
+    for (int32_t i = 0; i < nt; ++i)
+        for (int32_t k : t[i].v)
+            if (k < 0 || k >= nv)
+                return false;
+    return true;
+}
+
+int32_t CellOf(double g, int32_t n)
+{
+    int32_t c = model::FloatToInt(g);  // truncation toward zero
+    return c < 0 ? 0 : (c >= n ? n - 1 : c);
+}
+
+}  // namespace
+
+Node* AllocCellEntry()
+{
+    if (entriesLeft == 0) {
+        cellBlock = static_cast<char*>(model::MemAlloc(&cellPool, kEntrySize * kEntriesPerBlock));
+        if (!cellBlock)
+            return nullptr;
+        entriesLeft = kEntriesPerBlock;
+    }
+    --entriesLeft;
+    return reinterpret_cast<Node*>(cellBlock + kEntrySize * entriesLeft);
+}
+
+void FreeCellEntries()
+{
+    model::MemFreeAll(&cellPool);
+    cellBlock = nullptr;
+    entriesLeft = 0;
+}
+
+int AddTriangleToCell(Node* m, int32_t cell, int32_t triangle)
+{
+    ListHead* head = &Cells(m)[cell];
+    Node* first = head->first;
+    if (first && F<int32_t>(first, sizeof(Node)) == triangle)
+        return 1;
+    Node* e = AllocCellEntry();
+    if (!e)
+        return 0;
+    model::InitNode(e, 0x20002, kEntrySize);
+    F<int32_t>(e, sizeof(Node)) = triangle;
+    model::ListAddHead(head, e);
+    return 1;
+}
+
+void RasterTriangle(Node* m, const double a[3], const double b[3], const double c[3], int32_t triangle)
+{
+    // Every cell of the triangle's bounding box: conservative, so a ray never
+    // passes a triangle through a cell that lacks it.
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    int32_t lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = CellOf(std::fmin(a[k], std::fmin(b[k], c[k])), n);
+        hi[k] = CellOf(std::fmax(a[k], std::fmax(b[k], c[k])), n);
+    }
+    for (int32_t z = lo[2]; z <= hi[2]; ++z)
+        for (int32_t y = lo[1]; y <= hi[1]; ++y)
+            for (int32_t x = lo[0]; x <= hi[0]; ++x)
+                AddTriangleToCell(m, x + n * (y + n * z), triangle);
+}
+
+void FillMeshGrid(Node* m)
+{
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    ListHead* cells = Cells(m);
+    for (int32_t i = 0; i < n * n * n; ++i)
+        cells[i].listClass = 0x20000;
+    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
+    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
+    const mesh::Vertex* vx = mesh::Vertices(m);
+    const mesh::Triangle* tri = mesh::Triangles(m);
+    const int32_t nt = F<int32_t>(m, mesh::kTriangles);
+    auto* pre = reinterpret_cast<mesh::GridTriangle*>(reinterpret_cast<char*>(cells) + mesh::GridCellBytes(n));
+    for (int32_t t = 0; t < nt; ++t) {
+        const Vec3 a = vx[tri[t].v[0]].position;
+        pre[t] = mesh::GridTriangle{a, vx[tri[t].v[1]].position - a, vx[tri[t].v[2]].position - a, tri[t].normal};
+        double g[3][3];
+        for (int v = 0; v < 3; ++v) {
+            const float* pos = &vx[tri[t].v[v]].position.x;
+            for (int k = 0; k < 3; ++k)
+                g[v][k] = (double(pos[k]) - go[k]) / cs[k];
+        }
+        RasterTriangle(m, g[0], g[1], g[2], t);
+    }
+}
+
+int PrepareMesh(Node* m)
+{
+    if (!MeshValid(m)) {
+        SwitchOff(m, "damaged triangle data");
+        return 0;
+    }
+    int32_t& columns = F<int32_t>(m, mesh::kColumns);
+    int32_t& rows = F<int32_t>(m, mesh::kRows);
+    if (columns < 1 || rows < 1) {
+        if (columns < 1)
+            columns = 1;
+        if (rows < 1)
+            rows = 1;
+        ListHead* conditions = HeadAt(m, shape::kConditions);
+        conditions->first = nullptr;
+        conditions->last = nullptr;
+        model::PrintOut("Shape %04lx:%04lx of '%s': Impossible to use Conditions!\n", KindHigh(m->kind),
+                        KindLow(m->kind), gRender.objectName);
+    }
+    const int32_t flags = F<int32_t>(m, mesh::kFlags);
+    const int32_t nv = F<int32_t>(m, mesh::kVertices), nt = F<int32_t>(m, mesh::kTriangles);
+    mesh::Vertex* vx = mesh::Vertices(m);
+    mesh::Triangle* tri = mesh::Triangles(m);
+    for (int32_t i = 0; i < nt; ++i) {
+        mesh::Triangle& t = tri[i];
+        Vec3 p0 = vx[t.v[0]].position;
+        if (!(flags & 4))
+            t.normal = Cross(vx[t.v[1]].position - p0, vx[t.v[2]].position - p0);
+        if (!(flags & 2))
+            for (int32_t k : t.v)
+                vx[k].normal = vx[k].normal + t.normal;
+    }
+    float lo[3] = {1e38f, 1e38f, 1e38f}, hi[3] = {-1e38f, -1e38f, -1e38f};
+    for (int32_t i = 0; i < nv; ++i) {
+        const float* p = &vx[i].position.x;
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], p[k]);
+            hi[k] = std::fmax(hi[k], p[k]);
+        }
+        if (!(flags & 2)) {
+            float len = Length(vx[i].normal);
+            if (len > 0)
+                vx[i].normal = vx[i].normal * (1 / len);
+        }
+    }
+    int32_t n = model::FloatToInt(CubeRoot(nt * 0.125));
+    if (n < 1)
+        n = 1;
+    for (int k = 0; k < 3; ++k)
+        if (!(hi[k] - lo[k] >= 0.1f))
+            n = 1;
+    F<int32_t>(m, mesh::kResolution) = n;
+    float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
+    float* cs = &F<Vec3>(m, mesh::kCellSize).x;
+    for (int k = 0; k < 3; ++k) {
+        go[k] = lo[k] - 0.1f;
+        cs[k] = (hi[k] + 0.1f - go[k]) / n;
+        if (!(cs[k] >= gRender.minimumDistance))
+            cs[k] = gRender.minimumDistance;
+    }
+    // The cells word of a loaded or copied record is never trusted.
+    const uint64_t bytes = mesh::GridBlockBytes(n, nt);
+    auto* cells = bytes < 0xffff0000u ? static_cast<ListHead*>(model::MemAlloc(gRender.pool, uint32_t(bytes))) : nullptr;
+    F<Ref<ListHead>>(m, mesh::kCells) = cells;
+    if (!cells) {
+        SwitchOff(m, "insufficient memory");
+        return 0;
+    }
+    FillMeshGrid(m);
+    return 1;
+}
+
+}  // namespace ray

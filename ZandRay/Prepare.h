@@ -1,0 +1,44 @@
+// Preparation of a render copy: precomputed fields, mesh grids, CSG buffers,
+// lights, fog and the global render settings; and the lighter preparations
+// for picking and the cut-out preview.
+#pragma once
+
+#include "ZandRay/Trace.h"
+#include "model/Pool.h"
+
+namespace ray {
+
+void PrepareScene(Node* root, model::Pool* pool);
+void PrepareNode(ListHead* list);
+void PrepareSubtree(model::Pool* pool, Node* node);
+void PrepareConditions(Node* node);
+void FreeRenderData(Node* root, model::Pool* pool);
+uint32_t GammaColor(const Color& colour, const Color& gamma);
+void ClampGammas(Color* gamma);
+
+void PrepareObject(Node* object);
+void PrepareQuadric(Node* shape);
+void PrepareTorus(Node* shape);
+void PrepareLight(Node* light, int report);
+void PrepareCameraAxes(Node* root);
+void PrepareGlobal(Node* root);
+void SetBackgroundAxes(Node* root);
+
+// Mesh grid.
+int PrepareMesh(Node* mesh);
+void FillMeshGrid(Node* mesh);
+// Registers the triangle (corners in grid coordinates) in the cells it may touch.
+void RasterTriangle(Node* mesh, const double a[3], const double b[3], const double c[3], int32_t triangle);
+int AddTriangleToCell(Node* mesh, int32_t cell, int32_t triangle);
+Node* AllocCellEntry();
+void FreeCellEntries();
+
+// Spline shapes to triangle meshes; the new mesh or null.
+Node* SplineRotationToMesh(ListHead* list, Node* shape, model::Pool* pool);
+Node* SplineShapeToMesh(ListHead* list, Node* shape, model::Pool* pool);
+
+// Prints "%04lx:%04lx" halves of a kind as the log messages want them.
+inline unsigned long KindHigh(int32_t k) { return static_cast<uint32_t>(k) >> 16; }
+inline unsigned long KindLow(int32_t k) { return static_cast<uint32_t>(k) & 0xffff; }
+
+}  // namespace ray

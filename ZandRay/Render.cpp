@@ -1,0 +1,378 @@
+#include "ZandRay/Render.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ZandRay/PictureBinding.h"
+#include "ZandRay/Prepare.h"
+#include "ZandRay/Tracer.h"
+#include "ZandRay/save/ImageSave.h"
+#include "model/Constructors.h"
+#include "model/OptionTables.h"
+#include "model/Options.h"
+#include "model/Paths.h"
+#include "model/RecordOps.h"
+#include "model/Services.h"
+
+namespace ray {
+namespace {
+
+model::Pool renderPool;
+
+Node* RelinkCopy(Node* original, char* buffer, uint32_t* offset)
+{
+    auto* copy = reinterpret_cast<Node*>(buffer + *offset);
+    *offset += static_cast<uint32_t>(original->size);
+    copy->next = nullptr;
+    copy->previous = nullptr;
+    auto* origBase = reinterpret_cast<char*>(original);
+    model::ForEachChildHead(original, [&](ListHead* head) {
+        auto* copyHead = reinterpret_cast<ListHead*>(reinterpret_cast<char*>(copy) +
+                                                     (reinterpret_cast<char*>(head) - origBase));
+        model::ListInit(copyHead);
+        for (Node* c = head->first; c; c = c->next)
+            model::ListAddTail(copyHead, RelinkCopy(c, buffer, offset));
+    });
+    return copy;
+}
+
+// The union of the world's top-level object boxes: origin and size.
+void WorldBox(Node* first, model::Vec3* origin, model::Vec3* size)
+{
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    for (Node* o = first; o; o = o->next) {
+        const float* a = &F<Vec3>(o, object::kBoxOrigin).x;
+        const float* s = &F<Vec3>(o, object::kBoxSize).x;
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = any ? std::fmin(lo[i], a[i]) : a[i];
+            hi[i] = any ? std::fmax(hi[i], a[i] + s[i]) : a[i] + s[i];
+        }
+        any = true;
+    }
+    *origin = model::Vec3{lo[0], lo[1], lo[2]};
+    *size = model::Vec3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+}
+
+// A colour display of the command's own: the picture buffer and size.
+struct LocalDisplay {
+    diag::DisplayInfo info{};
+    std::vector<uint32_t> pixels;
+    LocalDisplay(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h)
+    {
+        info.width = w;
+        info.height = h;
+        info.kind = diag::kDisplayColor;
+        info.pixels = pixels.data();
+    }
+};
+
+// Swaps the Pictures folder option for one command.
+struct PicturesFolder {
+    char saved[model::kPathMax];
+    explicit PicturesFolder(const char* folder)
+    {
+        std::memcpy(saved, model::programOptions.pictures, sizeof saved);
+        model::CopyText(model::programOptions.pictures, folder, sizeof model::programOptions.pictures);
+    }
+    ~PicturesFolder() { std::memcpy(model::programOptions.pictures, saved, sizeof saved); }
+};
+
+void ResetSegments(diag::DisplayInfo* d)
+{
+    d->outputRow = 0;
+    d->outputColumn = 0;
+    d->outputLine = d->pixels;
+}
+
+void PutRow(diag::DisplayInfo* d, const uint32_t* row, int32_t width)
+{
+    if (d->kind != diag::kDisplayColor || !d->pixels || d->outputRow >= d->height)
+        return;
+    int32_t n = width < d->width ? width : d->width;
+    std::memcpy(d->pixels + static_cast<size_t>(d->outputRow) * d->width, row, sizeof(uint32_t) * n);
+    ++d->outputRow;
+    d->outputLine = d->pixels + static_cast<size_t>(d->outputRow < d->height ? d->outputRow : 0) * d->width;
+}
+
+model::GlobalNode* testRoot = nullptr;
+model::ObjectNode* floorObject = nullptr;
+model::ObjectNode* sphereObject = nullptr;
+model::FlatShape* floorShape = nullptr;
+model::SolidShape* sphereShape = nullptr;
+model::ChessMaterial* floorMaterial = nullptr;
+model::PointLight* testLight = nullptr;
+model::Pool testPool;  // the static test records: arena blocks, kept for the run
+
+}  // namespace
+
+model::Pool& RenderPool() { return renderPool; }
+
+Node* CopyWorldTree(Node* node, model::Pool* pool)
+{
+    uint32_t size = model::NodeTreeSize(node, 0, 0);
+    auto* buffer = static_cast<char*>(model::MemAlloc(pool, size));
+    if (!buffer)
+        return nullptr;
+    model::CopyNodeTree(node, buffer, 0, 0);
+    uint32_t offset = 0;
+    return RelinkCopy(node, buffer, &offset);
+}
+
+void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t* row, const RowSink* sink)
+{
+    if (!display) {
+        model::Beep();
+        return;
+    }
+    int32_t gammaEnable = gRenderOptions.gammaEnable;
+    const model::OptionEntry table[] = {model::LongOption("GammaEnable", &gammaEnable), model::EndOption()};
+    model::LoadOptions(nullptr, table);
+    gRenderOptions.gammaEnable = gammaEnable;
+    PrepareScene(root, &renderPool);
+    if (!gammaEnable)
+        gRender.gamma = Color{0, 1.0f, 1.0f, 1.0f};
+    model::RebuildHierarchy(root);
+    if (display->kind == diag::kDisplayColor)
+        ResetSegments(display);
+    int32_t width = F<int32_t>(root, global::kWidth), height = F<int32_t>(root, global::kHeight);
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        width = height = 0;  // a damaged size: nothing is traced
+    std::vector<uint32_t> own;
+    uint32_t* pixels = row;
+    if (!pixels && width > 0) {
+        own.resize(static_cast<size_t>(width));
+        pixels = own.data();
+    }
+    const double dx = 2.0 / width, dy = 2.0 / height;
+    const Vec3 eye = F<Vec3>(root, global::kEye);
+    const Vec3 D = F<Vec3>(root, global::kView) - eye;
+    const Vec3 right = F<Vec3>(root, global::kRight), up = F<Vec3>(root, global::kUp);
+    const bool phong = root->kind == 0x7ff02002;
+    ResetStatistics();
+    double y = 1.0;
+    for (int32_t j = 0; j < height && width > 0; ++j) {
+        double x = -1.0;
+        for (int32_t i = 0; i < width; ++i) {
+            ++gTrace.stats.pixels;
+            ++gTrace.stats.rays;
+            Ray r{eye, D + right * static_cast<float>(x) + up * static_cast<float>(y), Color{}};
+            int hit = phong ? PTraceRay(&r, root, 0, 1, 1.0) : VTraceRay(&r, root, 0, 1, 1.0);
+            if (!hit)
+                BackgroundColor(x, y, &r, root, &r.color);
+            pixels[i] = GammaColor(r.color, gRender.gamma);
+            x += dx;
+        }
+        y -= dy;
+        if (row)
+            imagesave::SaveImageLine(display, row);
+        PutRow(display, pixels, width);
+        if (sink && sink->row)
+            sink->row(pixels, width, j, sink->user);
+    }
+    FreeRenderData(root, &renderPool);
+    model::MemFreeAll(&renderPool);
+    ReleasePictures();
+}
+
+int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* sink)
+{
+    model::SetObjectDepths(static_cast<model::ObjectNode*>(root->objects.first.get()), 1);
+    Node* copy = CopyWorldTree(root, &renderPool);
+    if (!copy)
+        return kRenderNoMemory;
+    auto* world = static_cast<model::GlobalNode*>(copy);
+    if (!world->lights.first) {
+        world->lights.listClass = model::kClassLight;
+        model::PointLight* light = model::AllocPointLight(&renderPool);
+        if (!light) {
+            model::MemFreeAll(&renderPool);
+            return kRenderNoMemory;
+        }
+        model::Vec3 origin, size;
+        WorldBox(world->objects.first, &origin, &size);
+        Vec3 centre{origin.x + size.x / 2, origin.y + size.y / 2, origin.z + size.z / 2};
+        Vec3 eye{world->eye.x, world->eye.y, world->eye.z};
+        F<Vec3>(light, light::kPosition) = eye;
+        F<Color>(light, light::kColor) = Color{1, 1, 1, 1};
+        F<float>(light, light::kIntensity) = 2 * Length(eye - centre);
+        model::ListAddTail(&world->lights, light);
+    }
+    char folder[model::kPathMax], name[model::kPathMax];
+    model::SplitPath(path, folder, name);
+    LocalDisplay display(160, 120);
+    int32_t status = kRenderNoFile;
+    {
+        PicturesFolder swap(folder);
+        world->pictureWidth = 160;
+        world->pictureHeight = 120;
+        world->worldSetting |= 2;
+        if (imagesave::SaveImageOpen(name, &display.info, imagesave::kImageJPEG)) {
+            uint32_t row[160];
+            RenderPicture(copy, name, &display.info, row, sink);
+            if (imagesave::SaveImageClose(&display.info))
+                status = kRenderDone;
+        }
+    }
+    model::MemFreeAll(&renderPool);
+    return status;
+}
+
+int32_t SaveObjectPicture(model::GlobalNode* root, model::ObjectNode* object, diag::DisplayInfo* display,
+                          const char* path, const RowSink* sink)
+{
+    LocalDisplay own(120, 120);
+    if (!display)
+        display = &own.info;
+    root->objects.listClass = model::kClassObject;
+    root->lights.listClass = model::kClassLight;
+    root->specials.listClass = model::kClassSpecial;
+    model::GlobalNode* test = TestRoot();
+    if (!test)
+        return kRenderNoMemory;
+    std::memcpy(static_cast<void*>(test), root, global::kSize);
+    test->next = nullptr;
+    test->previous = nullptr;
+    model::ListInit(&test->objects);
+    model::ListInit(&test->lights);
+    model::ListInit(&test->specials);
+    test->pictureWidth = display->width;
+    test->pictureHeight = display->height;
+    test->worldSetting = 2;
+    test->backgroundKind = 2;
+    test->upperBackground = model::ColorRecord{1, 0.7f, 0.7f, 0.7f};
+    test->lowerBackground = model::ColorRecord{1, 0.7f, 0.7f, 0.7f};
+    const model::Vec3 O = object->boxOrigin, S = object->boxSize;
+    const double s = std::sqrt(double(S.x) * S.x + double(S.y) * S.y + double(S.z) * S.z);
+    if (!(s >= 0.001)) {
+        model::Beep();
+        return kRenderNoExtent;
+    }
+    const double L = 0.4 * s;
+    const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6), a225 = 225 * M_PI / 180;
+    model::Vec3 centre{float(O.x + S.x / 2), float(O.y + S.y / 2), float(O.z + S.z / 2)};
+    test->eye = model::Vec3{float(centre.x + 8 * L * c30 * std::cos(a225)),
+                            float(centre.y + 8 * L * c30 * std::sin(a225)), float(centre.z + 8 * L * s30)};
+    test->viewPoint = centre;
+    model::SetCameraFrame(&test->eye, &test->viewPoint, &test->cameraRight, &test->cameraUp, 7 * L,
+                          L * display->width / display->height, L);
+    InitTestLight(&test->eye, 8 * s);
+    Node* copy = CopyWorldTree(object, &renderPool);
+    int32_t status = kRenderNoMemory;
+    if (copy) {
+        model::ListAddTail(&test->objects, copy);
+        char folder[model::kPathMax], name[model::kPathMax];
+        model::SplitPath(path, folder, name);
+        PicturesFolder swap(folder);
+        status = kRenderNoFile;
+        // The name cut at its first dot, then ".TGA".
+        if (imagesave::AddImageExtension(name, imagesave::kImageTarga, sizeof name) == 0 &&
+            imagesave::SaveImageOpen(name, display, imagesave::kImageTarga)) {
+            std::vector<uint32_t> row(static_cast<size_t>(display->width));
+            RenderPicture(test, name, display, row.data(), sink);
+            if (imagesave::SaveImageClose(display))
+                status = kRenderDone;
+        }
+    }
+    // The test root's lists must not point into the freed render pool.
+    model::ListInit(&test->objects);
+    model::ListInit(&test->lights);
+    model::MemFreeAll(&renderPool);
+    return status;
+}
+
+model::GlobalNode* TestRoot()
+{
+    if (!testRoot)
+        testRoot = model::AllocGlobal(&testPool);
+    return testRoot;
+}
+
+void InitTestObjects()
+{
+    model::GlobalNode* root = TestRoot();
+    if (!root)
+        return;
+    if (!floorObject) {
+        floorObject = model::AllocObject(&testPool, 1, "floor");
+        sphereObject = model::AllocObject(&testPool, 1, "floor");
+        if (!floorObject || !sphereObject)
+            return;
+    }
+    floorObject->boxOrigin = model::Vec3{-150, -150, -1};
+    floorObject->boxSize = model::Vec3{400, 400, 2};
+    std::memcpy(static_cast<void*>(sphereObject), floorObject, object::kSize);
+    sphereObject->next = nullptr;
+    sphereObject->previous = nullptr;
+    model::CopyText(sphereObject->name, "sphere", sizeof sphereObject->name);
+    sphereObject->boxOrigin = model::Vec3{-51, -51, -41};
+    sphereObject->boxSize = model::Vec3{102, 102, 102};
+    model::ListInit(&floorObject->shapes);
+    model::ListInit(&sphereObject->shapes);
+    model::ListAddTail(&root->objects, floorObject);
+    model::ListAddTail(&root->objects, sphereObject);
+}
+
+void InitTestLight(const model::Vec3* position, double intensity)
+{
+    model::GlobalNode* root = TestRoot();
+    if (!root)
+        return;
+    if (!testLight && !(testLight = model::AllocPointLight(&testPool)))
+        return;
+    testLight->next = nullptr;
+    testLight->previous = nullptr;
+    model::CopyText(model::At<char>(testLight, 60), "Light", 128);
+    F<Vec3>(testLight, light::kPosition) = position ? Vec3{position->x, position->y, position->z} : Vec3{0, -10000, 10000};
+    F<Color>(testLight, light::kColor) = Color{1, 1, 1, 1};
+    F<float>(testLight, light::kIntensity) = position ? static_cast<float>(intensity) : 32660.0f;
+    model::ListAddTail(&root->lights, testLight);
+}
+
+void InitTestShapes()
+{
+    if (!floorObject)
+        return;
+    if (!floorShape) {
+        floorShape = model::AllocFlatShape(&testPool, model::kShapeArea);
+        sphereShape = model::AllocSolidShape(&testPool, model::kShapeEllipsoid);
+        if (!floorShape || !sphereShape)
+            return;
+    }
+    floorShape->next = floorShape->previous = nullptr;
+    sphereShape->next = sphereShape->previous = nullptr;
+    floorShape->base = model::Vec3{50, 50, -50};
+    floorShape->direction1 = model::Vec3{200, 0, 0};
+    floorShape->direction2 = model::Vec3{0, 200, 0};
+    sphereShape->base = model::Vec3{0, 0, 10};
+    sphereShape->direction1 = model::Vec3{50, 0, 0};
+    sphereShape->direction2 = model::Vec3{0, 50, 0};
+    sphereShape->direction3 = model::Vec3{0, 0, 50};
+    model::ListInit(&floorShape->materials);
+    model::ListAddTail(&floorObject->shapes, floorShape);
+    model::ListAddTail(&sphereObject->shapes, sphereShape);
+}
+
+void InitTestFloorMaterial()
+{
+    if (!floorShape)
+        return;
+    if (!floorMaterial && !(floorMaterial = model::AllocChess(&testPool)))
+        return;
+    Node* m = floorMaterial;
+    m->next = m->previous = nullptr;
+    F<Color>(m, 24) = Color{1, 1, 1, 1};
+    F<Color>(m, 40) = Color{1, 0.5f, 0.5f, 0.5f};
+    F<Color>(m, 56) = Color{1, 0.3f, 0.3f, 0.3f};
+    for (uint32_t off : {72u, 88u, 104u})
+        F<Color>(m, off) = Color{1, 0, 0, 0};
+    const float values[8] = {0, 0, 0, 0, 1, 1, 100000, 100000};
+    for (int i = 0; i < 8; ++i)
+        F<float>(m, 120 + 4 * i) = values[i];
+    F<int32_t>(m, 156) = 8;
+    F<int32_t>(m, 160) = 8;
+    model::ListAddTail(&floorShape->materials, m);
+}
+
+}  // namespace ray

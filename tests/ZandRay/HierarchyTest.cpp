@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Scene.h"
+#include "ZandRay/Hierarchy.h"
+#include "ZandRay/Prepare.h"
+
+using namespace raytest;
+
+namespace {
+
+struct Hierarchy : ::testing::Test {
+    Scene scene;
+    Node* root = nullptr;
+    void SetUp() override
+    {
+        ResetTrace();
+        root = scene.Global();
+    }
+    Node* First() { return HeadAt(root, global::kObjects)->first; }
+    Node* Trace(Vec3 o, Vec3 d)
+    {
+        gTrace.nearest = kFar;
+        return IntersectScene(First(), MakeRay(o, d));
+    }
+};
+
+// The bytes of a record with its render words cleared (those picking may write).
+std::vector<char> NonRenderBytes(Node* n)
+{
+    std::vector<char> b(reinterpret_cast<char*>(n), reinterpret_cast<char*>(n) + n->size);
+    auto clear = [&](uint32_t from, uint32_t to) { std::memset(b.data() + from, 0, to - from); };
+    if (model::KindClass(n->kind) == kShapeClass || model::KindClass(n->kind) == kCSGClass) {
+        clear(60, 108);
+        if (n->size >= 216 && n->kind != kArea && n->kind != kDisk) {
+            clear(112, 148);
+            clear(200, 216);
+        }
+        if (n->kind == kTorus || n->kind == kCSGTorus)
+            clear(224, 232);
+        if (n->kind == kSphere || n->kind == kCSGSphere)
+            clear(136, 140);
+        if (n->kind == kArea || n->kind == kDisk)
+            clear(148, 152);
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST_F(Hierarchy, TiesGoToTheLaterShapeAndSubObjectsCompete)
+{
+    Node* obj = scene.Object(root, {-50, -50, -50}, {100, 100, 100});
+    Node* a = scene.Flat(obj, kArea, {0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    Node* b = scene.Flat(obj, kArea, {0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    Node* sub = scene.Object(obj, {-50, -50, -50}, {100, 100, 100});
+    Node* near = scene.Flat(sub, kArea, {0, 0, 5}, {10, 0, 0}, {0, 10, 0});
+    PrepareScene(root, &scene.pool);
+    EXPECT_EQ(Trace({1, 1, 20}, {0, 0, -1}), near);  // the sub-object's nearer shape
+    EXPECT_EQ(gTrace.hitObject, sub);
+    EXPECT_EQ(Trace({1, 1, -20}, {0, 0, 1}), b);  // equal distances: the later shape
+    EXPECT_EQ(gTrace.hitObject, obj);
+    EXPECT_NEAR(gTrace.nearest, 20, 1e-5);
+    (void)a;
+    // A box the ray misses hides its shapes.
+    F<Vec3>(obj, object::kBoxOrigin) = {100, 100, 100};
+    EXPECT_EQ(Trace({1, 1, 20}, {0, 0, -1}), nullptr);
+}
+
+TEST_F(Hierarchy, IntersectAnyStopsAtTheFirstOccluder)
+{
+    Node* obj = scene.Object(root, {-50, -50, -50}, {100, 100, 100});
+    Node* far = scene.Flat(obj, kArea, {0, 0, 0}, {10, 0, 0}, {0, 10, 0});
+    scene.Flat(obj, kArea, {0, 0, 5}, {10, 0, 0}, {0, 10, 0});
+    PrepareScene(root, &scene.pool);
+    gTrace.nearest = kFar;
+    EXPECT_EQ(IntersectAny(First(), MakeRay({1, 1, 20}, {0, 0, -1})), far);  // first in list order
+    gTrace.nearest = 10;  // a shadow ray to a light 10 away
+    EXPECT_EQ(IntersectAny(First(), MakeRay({1, 1, 20}, {0, 0, -1})), nullptr);
+}
+
+TEST_F(Hierarchy, BoundingSlabsWithZeroComponents)
+{
+    Node* obj = scene.Object(root, {0, 0, 0}, {10, 10, 10});
+    const struct {
+        Vec3 o, d;
+        int hit;
+    } cases[] = {{{5, 5, 20}, {0, 0, -1}, 1}, {{15, 5, 20}, {0, 0, -1}, 0}, {{5, 5, 5}, {1, 0, 0}, 1},
+                 {{-5, 5, 5}, {-1, 0, 0}, 0}, {{-5, -5, -5}, {1, 1, 1}, 1}, {{10, 5, 20}, {0, 0, -1}, 1}};
+    for (const auto& c : cases) {
+        gTrace.nearest = kFar;
+        EXPECT_EQ(IntersectBounding(obj, MakeRay(c.o, c.d)), c.hit) << c.o.x << " " << c.d.x;
+    }
+    gTrace.nearest = 5;
+    EXPECT_EQ(IntersectBounding(obj, MakeRay({5, 5, 20}, {0, 0, -1})), 0);  // beyond the nearest distance
+}
+
+TEST_F(Hierarchy, PickingCollectsAndLeavesTheWorldUnchanged)
+{
+    Node* a = scene.Object(root, {-20, -20, -20}, {40, 40, 40});
+    Node* box = scene.Solid(a, kBox, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1});  // no volume
+    Node* torus = scene.Torus(a, {0, 0, 0}, 5, 1);
+    F<Vec3>(torus, shape::kA1) = {2, 0, 0};
+    F<Vec3>(torus, shape::kA2) = {0, 3, 0};
+    Node* csg = scene.Object(root, {-20, -20, -20}, {40, 40, 40}, true);
+    scene.Sphere(csg, {0, 0, 0}, 5, kCSGSphere);
+    std::memset(model::At<char>(csg, 272), 'x', 127);
+    Node* empty = scene.Object(root, {100, 100, 100}, {1, 1, 1});  // missed, but its sub-object counts
+    Node* sub = scene.Object(empty, {-20, -20, -20}, {40, 40, 40});
+    std::vector<std::vector<char>> before;
+    std::vector<Node*> records{a, box, torus, csg, HeadAt(csg, object::kShapes)->first, empty, sub};
+    for (Node* n : records)
+        before.push_back(NonRenderBytes(n));
+
+    model::Pool pickPool;
+    PickBlock* chain = nullptr;
+    gTrace.nearest = kFar;
+    // Down through the torus's tube (ring radius 5 x mean length 2.5 of directions 1 and 2).
+    int32_t n = PickBoundings(First(), MakeRay({12.5f, 0, 50}, {0, 0, -1}), &chain, &pickPool, 0);
+    EXPECT_EQ(n, 3);  // a (its torus), the CSG object, the empty object's sub-object
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->used, 3);
+    EXPECT_EQ(chain->objects[0], a);
+    EXPECT_EQ(chain->objects[2], sub);
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(NonRenderBytes(records[i]), before[i]) << "record " << i << " changed by picking";
+    EXPECT_EQ(box->kind, kBox);
+
+    // A ray through the torus's hole misses a's shapes: only the box-only flag
+    // counts a (its siblings, the CSG object and the sub-object, count either way).
+    chain = nullptr;
+    model::MemFreeAll(&pickPool);
+    EXPECT_EQ(CollectHitBoundings(a, MakeRay({0, 0, 50}, {0, 0, -1}), &chain, &pickPool, 0), 2);
+    EXPECT_EQ(CollectHitBoundings(a, MakeRay({0, 0, 50}, {0, 0, -1}), &chain, &pickPool, 1), 3);
+    model::MemFreeAll(&pickPool);
+}
+
+TEST_F(Hierarchy, PickingEndsWhenThePoolRunsOut)
+{
+    for (int i = 0; i < 200; ++i)
+        scene.Object(root, {-10, -10, -10}, {20, 20, 20});
+    model::Pool pickPool;
+    PickBlock* chain = nullptr;
+    // Room for one block only.
+    size_t budget = kernel::GetArenaStats().inUse + sizeof(PickBlock) + 256;
+    kernel::ArenaSetBudget(budget);
+    int32_t n = CollectHitBoundings(First(), MakeRay({0, 0, 50}, {0, 0, -1}), &chain, &pickPool, 1);
+    kernel::ArenaSetBudget(0);
+    EXPECT_EQ(n, kPickCapacity);
+    ASSERT_NE(chain, nullptr);
+    EXPECT_EQ(chain->next, nullptr);
+    model::MemFreeAll(&pickPool);
+}

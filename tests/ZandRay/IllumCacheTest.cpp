@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Scene.h"
+#include "ZandRay/IllumCache.h"
+#include "ZandRay/Prepare.h"
+#include "model/Options.h"
+#include "platform/kernel/Kernel.h"
+
+using namespace raytest;
+
+namespace {
+
+std::vector<std::string> Files(const std::string& dir)
+{
+    std::vector<std::string> out;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                out.push_back(dir + "/" + e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+std::vector<IllumRecord> Records(const std::string& path)
+{
+    std::vector<IllumRecord> r;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        IllumRecord rec;
+        while (std::fread(&rec, sizeof rec, 1, f) == 1)
+            r.push_back(rec);
+        std::fclose(f);
+    }
+    return r;
+}
+
+struct Illum : ::testing::Test {
+    void TearDown() override { model::SetDefaultOptionsFile(nullptr); }
+    Scene scene;
+    Node* root = nullptr;
+    std::string base, dir;  // the options folder and the cache folder
+    void SetUp() override
+    {
+        ResetTrace();
+        base = ::testing::TempDir() + "/illum-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        mkdir(base.c_str(), 0755);
+        // The cache reads its options file "illum" beside the default options file.
+        std::string defaults = base + "/default.opt";
+        std::ofstream(defaults) << "";
+        model::SetDefaultOptionsFile(defaults.c_str());
+        dir = base + "/cache";
+        std::ofstream(base + "/illum") << "IllumPath = " << dir << "\nIllumRPA = 2\n";
+        mkdir(dir.c_str(), 0755);
+        for (const std::string& f : Files(dir))
+            std::remove(f.c_str());
+        gIllumOptions = IllumOptions{};
+        root = scene.Global(0x7ff01006);
+        Node* obj = scene.Object(root, {-100, -100, -1}, {200, 200, 2});
+        scene.Flat(obj, kArea, {0, 0, 0}, {100, 0, 0}, {0, 100, 0});
+        Node* far = scene.Object(root, {5000, 5000, 5000}, {1, 1, 1});
+        scene.Sphere(far, {5000.5f, 5000.5f, 5000.5f}, 0.5f);  // reached by no particle
+    }
+};
+
+}  // namespace
+
+TEST_F(Illum, OneSortedFilePerShape)
+{
+    scene.Light(root, kPointLight, {0, 0, 100}, 1000);
+    PrepareScene(root, &scene.pool);  // prepares the shapes, then builds the cache
+    std::vector<std::string> files = Files(dir);
+    ASSERT_EQ(files.size(), 2u);
+    size_t nonEmpty = 0;
+    for (const std::string& f : files) {
+        struct stat st;
+        ASSERT_EQ(stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_size % 32, 0);
+        std::vector<IllumRecord> r = Records(f);
+        if (!r.empty())
+            ++nonEmpty;
+        for (size_t i = 1; i < r.size(); ++i) {
+            const IllumRecord &a = r[i - 1], &b = r[i];
+            bool ordered = a.u < b.u || (a.u == b.u && (a.v < b.v || (a.v == b.v && a.depth <= b.depth)));
+            EXPECT_TRUE(ordered) << i;
+        }
+        for (const IllumRecord& rec : r) {
+            EXPECT_GE(rec.depth, 1);
+            EXPECT_TRUE(std::isfinite(rec.red));
+        }
+    }
+    EXPECT_EQ(nonEmpty, 1u);  // the far sphere's file stays empty
+    FreeRenderData(root, &scene.pool);
+    EXPECT_TRUE(Files(dir).empty());  // the files go with the cache
+}
+
+TEST_F(Illum, OtherRootsAndSwitchedOffLightsWriteNothing)
+{
+    Node* light = scene.Light(root, kPointLight, {0, 0, 100}, 1000);
+    root->kind = 0x7ff01002;
+    PrepareScene(root, &scene.pool);
+    EXPECT_TRUE(Files(dir).empty());
+    FreeRenderData(root, &scene.pool);
+    root->kind = 0x7ff01006;
+    F<int32_t>(light, light::kFlags) = 1;
+    ASSERT_EQ(BuildIllumCache(root), 1);
+    for (const std::string& f : Files(dir))
+        EXPECT_TRUE(Records(f).empty());
+    FreeIllumCache();
+}
+
+TEST_F(Illum, BrightCloseLightAndUnusableFolder)
+{
+    // Intensity 50,000 near the box: the per-ray divisor would be 0.
+    scene.Light(root, kPointLight, {0, 0, 50}, 50000);
+    PrepareScene(root, &scene.pool);
+    for (const std::string& f : Files(dir))
+        for (const IllumRecord& rec : Records(f))
+            ASSERT_TRUE(std::isfinite(rec.red) && std::isfinite(rec.blue));
+    FreeIllumCache();
+    // The default folder "DH2:tmp" cannot be used: no files, one beep for the build.
+    std::ofstream(base + "/illum") << "IllumPath = DH2:tmp\nIllumRPA = 2\n";
+    int beeps = kernel::BeepCount();
+    ASSERT_EQ(BuildIllumCache(root), 1);
+    EXPECT_LE(kernel::BeepCount() - beeps, 1);
+    FreeIllumCache();
+}
+
+TEST(IllumWindow, AngularWindowsOfTheBoxSeenFromTheLight)
+{
+    double w[4], d;
+    // Above the box's centre: the whole azimuth, elevation from -90 degrees up to the corners.
+    LightWindow({-1, -1, 0}, {1, 1, 1}, {0, 0, 10}, w, &d);
+    EXPECT_DOUBLE_EQ(w[0], 0);
+    EXPECT_NEAR(w[1], 2 * M_PI, 1e-12);
+    EXPECT_NEAR(w[2], -M_PI / 2, 1e-12);
+    EXPECT_NEAR(w[3], std::atan(-9 / std::sqrt(2.0)), 1e-6);
+    EXPECT_NEAR(d, std::sqrt(2.0 + 100), 1e-6);
+    // Inside the box: the whole sphere.
+    LightWindow({-1, -1, -1}, {1, 1, 1}, {0, 0, 0}, w, &d);
+    EXPECT_NEAR(w[2], -M_PI / 2, 1e-12);
+    EXPECT_NEAR(w[3], M_PI / 2, 1e-12);
+    // Beside the box within its height: both ranges from the corners.
+    LightWindow({-1, -1, -1}, {1, 1, 1}, {10, 0, 0}, w, &d);
+    EXPECT_NEAR(w[0], M_PI - std::atan(1 / 9.0), 1e-6);
+    EXPECT_NEAR(w[1], M_PI + std::atan(1 / 9.0), 1e-6);
+    EXPECT_LT(w[2], 0);
+    EXPECT_GT(w[3], 0);
+}

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "Scene.h"
+#include "ZandRay/Hierarchy.h"
+#include "ZandRay/Prepare.h"
+
+using namespace raytest;
+
+namespace {
+
+struct MeshGrid : ::testing::Test {
+    Scene scene;
+    void SetUp() override
+    {
+        ResetTrace();
+        gRender.pool = &scene.pool;
+    }
+    void TearDown() override { FreeCellEntries(); }
+
+    // T random triangles of about the given size inside [0, 100]^3.
+    Node* RandomMesh(int32_t triangles, float size, std::mt19937& gen)
+    {
+        Node* m = scene.Mesh(nullptr, 3 * triangles, triangles);
+        std::uniform_real_distribution<float> u(0, 100), e(-size, size);
+        mesh::Vertex* v = mesh::Vertices(m);
+        mesh::Triangle* t = mesh::Triangles(m);
+        for (int32_t i = 0; i < triangles; ++i) {
+            Vec3 c{u(gen), u(gen), u(gen)};
+            for (int k = 0; k < 3; ++k) {
+                v[3 * i + k].position = c + Vec3{e(gen), e(gen), e(gen)};
+                t[i].v[k] = 3 * i + k;
+            }
+        }
+        EXPECT_EQ(PrepareMesh(m), 1);
+        return m;
+    }
+
+    // Nearest accepted triangle over all triangles, by the same acceptance rules.
+    static double BruteForce(Node* m, const Ray& r)
+    {
+        const mesh::Vertex* vx = mesh::Vertices(m);
+        const mesh::Triangle* tri = mesh::Triangles(m);
+        double best = kFar;
+        for (int32_t i = 0; i < F<int32_t>(m, mesh::kTriangles); ++i) {
+            Vec3 A = vx[tri[i].v[0]].position;
+            Vec3 E1 = vx[tri[i].v[1]].position - A, E2 = vx[tri[i].v[2]].position - A;
+            Vec3 N = tri[i].normal;
+            double dn = Dot(N, r.direction);
+            if (dn == 0)
+                continue;
+            Vec3 V = r.origin - A;
+            double t = -Dot(N, V) / dn;
+            if (t < 0.001 || t >= best)
+                continue;
+            Vec3 W = Cross(V, r.direction);
+            double b1 = -Dot(W, E2) / dn, b2 = Dot(W, E1) / dn;
+            if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
+                continue;
+            best = t;
+        }
+        return best < kFar ? best : -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(MeshGrid, Resolution)
+{
+    std::mt19937 gen(1);
+    const struct {
+        int32_t triangles;
+        int32_t n;
+    } cases[] = {{8, 1}, {100, 2}, {2000, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(F<int32_t>(RandomMesh(c.triangles, 5, gen), mesh::kResolution), c.n) << c.triangles;
+    // A flat mesh gets one cell whatever its size.
+    Node* flat = RandomMesh(2000, 5, gen);
+    for (int32_t i = 0; i < 6000; ++i)
+        mesh::Vertices(flat)[i].position.z = 7;
+    FreeCellEntries();
+    F<uint32_t>(flat, mesh::kCells) = 0;
+    PrepareMesh(flat);
+    EXPECT_EQ(F<int32_t>(flat, mesh::kResolution), 1);
+}
+
+TEST_F(MeshGrid, EveryTriangleSitsInTheCellsOfItsCornersAndCentroidOnce)
+{
+    std::mt19937 gen(2);
+    Node* m = RandomMesh(3000, 8, gen);
+    int32_t n = F<int32_t>(m, mesh::kResolution);
+    ListHead* cells = F<Ref<ListHead>>(m, mesh::kCells).get();
+    Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
+    std::vector<std::set<int32_t>> content(n * n * n);
+    for (int32_t c = 0; c < n * n * n; ++c) {
+        int32_t entries = 0;
+        for (Node* e = cells[c].first; e; e = e->next, ++entries)
+            content[c].insert(F<int32_t>(e, sizeof(Node)));
+        EXPECT_EQ(entries, int32_t(content[c].size())) << "duplicate entry in cell " << c;
+    }
+    const mesh::Vertex* v = mesh::Vertices(m);
+    for (int32_t t = 0; t < 3000; ++t) {
+        Vec3 centroid = (v[3 * t].position + v[3 * t + 1].position + v[3 * t + 2].position) * (1.0f / 3);
+        for (int k = 0; k < 4; ++k) {
+            Vec3 p = k < 3 ? v[3 * t + k].position : centroid;
+            int32_t x = int32_t((p.x - go.x) / cs.x), y = int32_t((p.y - go.y) / cs.y), z = int32_t((p.z - go.z) / cs.z);
+            EXPECT_TRUE(content[x + n * (y + n * z)].count(t)) << t;
+        }
+    }
+}
+
+TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
+{
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> u(-20, 120), d(-1, 1);
+    for (int32_t triangles : {50, 1000, 8000}) {
+        Node* m = RandomMesh(triangles, 3, gen);
+        int mismatches = 0, hits = 0;
+        for (int i = 0; i < 3000; ++i) {
+            Vec3 o{u(gen), u(gen), u(gen)};
+            Vec3 dir{d(gen), d(gen), d(gen)};
+            if (i % 10 == 0)
+                dir = Vec3{0, 0, 1};  // zero components
+            if (i % 10 == 1)
+                o = Vec3{50, 50, 50};  // inside the grid
+            if (i % 10 == 2) {  // starting on cell boundaries of two axes
+                Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
+                o = Vec3{go.x + 2 * cs.x, go.y + cs.y, o.z};
+            }
+            if (Length(dir) == 0)
+                continue;
+            Ray r = MakeRay(o, dir);
+            double want = BruteForce(m, r);
+            gTrace.nearest = kFar;
+            double got = IntersectMesh(m, r);
+            if (want > 0)
+                ++hits;
+            if ((want > 0) != (got > 0) || (want > 0 && std::fabs(want - got) > 1e-3 * want))
+                ++mismatches;
+        }
+        EXPECT_EQ(mismatches, 0) << triangles << " triangles";
+        EXPECT_GT(hits, triangles >= 1000 ? 50 : 3);
+    }
+}
+
+TEST_F(MeshGrid, DamagedIndicesSwitchTheMeshOff)
+{
+    Node* m = scene.Mesh(nullptr, 3, 1);
+    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 1000}, {0, 0, 0}};
+    EXPECT_EQ(PrepareMesh(m), 0);
+    EXPECT_EQ(m->kind, kSwitchedOff);
+    Node* counts = scene.Mesh(nullptr, 3, 1);
+    F<int32_t>(counts, mesh::kVertices) = 1000;  // more than the record holds
+    EXPECT_EQ(PrepareMesh(counts), 0);
+}
+
+TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
+{
+    // One quad of a 1 x 1 grid: triangle 0 (even) and 1 (odd).
+    Node* m = scene.Mesh(nullptr, 4, 2);
+    mesh::Vertex* v = mesh::Vertices(m);
+    v[0].position = {0, 0, 0};
+    v[1].position = {1, 0, 0};
+    v[2].position = {0, 1, 0};
+    v[3].position = {1, 1, 0};
+    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
+    mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+    F<int32_t>(m, mesh::kColumns) = 1;
+    F<int32_t>(m, mesh::kRows) = 1;
+    ASSERT_EQ(PrepareMesh(m), 1);
+    gTrace.nearest = kFar;
+    EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.5f, 5}, {0, 0, -1})), 5, 1e-5);
+    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
+    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.25, 1e-5);
+    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.5, 1e-5);
+    gTrace.nearest = kFar;
+    EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
+    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
+    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.75, 1e-5);
+    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);
+}
