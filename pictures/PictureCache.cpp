@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pictures/PictureLog.h"
+#include "platform/kernel/Arena.h"
 
 namespace pictures {
 
@@ -67,15 +68,32 @@ namespace {
 
 // Large pixel and file blocks are touched whole right away; huge pages cut
 // the page faults of a 4000 x 3000 picture from tens of thousands to dozens.
-void* LargeBlockHint(void* block, uint64_t bytes)
+// The hint is taken back before the block is freed, so that the addresses do
+// not bring huge pages to the small blocks that may come there later.
+constexpr uintptr_t kHugePage = uintptr_t{1} << 21;
+constexpr uint64_t kLargeBlock = 4 * kHugePage;
+
+void HugePageAdvice(void* block, uint64_t bytes, int advice)
 {
-    constexpr uintptr_t kHuge = uintptr_t{1} << 21;
-    if (block && bytes >= 4 * kHuge) {
-        uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-        uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHuge - 1);
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (!block || bytes < kLargeBlock)
+        return;
+    uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(kHugePage - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, advice);
+}
+
+// Frees a block of the picture pool, taking back its huge-page hint.
+void ReleaseBlock(void* block)
+{
+    if (!block)
+        return;
+    // Only live blocks of the pool are freed; their header holds the size.
+    if (kernel::ArenaIsBlockStart(static_cast<model::BlockHeader*>(block) - 1)) {
+        auto* header = static_cast<model::BlockHeader*>(block) - 1;
+        if (header->magic == model::kBlockMagic && header->owner == &Cache().pool)
+            HugePageAdvice(block, header->size, MADV_NOHUGEPAGE);
     }
-    return block;
+    model::MemFree(&Cache().pool, block);
 }
 
 } // namespace
@@ -87,36 +105,38 @@ void* AllocPictureMem(Picture* picture, uint64_t bytes)
         return nullptr;
     PictureCache& cache = Cache();
     auto size = static_cast<uint32_t>(bytes);
-    if (void* block = model::MemAlloc(&cache.pool, size))
-        return LargeBlockHint(block, bytes);
-    if (picture)
-        picture->lastUse = static_cast<int32_t>(cache.useCounter);
-    SortPicturesByUse();
-    for (Node* n = cache.pictures.first; n; n = n->next) {
-        auto* other = reinterpret_cast<Picture*>(n);
-        if (other == picture || (!other->pixels && !other->palette))
-            continue;
-        FreePicture(other);
-        if (void* block = model::MemAlloc(&cache.pool, size))
-            return LargeBlockHint(block, bytes);
+    void* block = model::MemAlloc(&cache.pool, size);
+    if (!block) {
+        // Stamped now, the requesting picture sorts last; it is skipped anyway.
+        if (picture)
+            picture->lastUse = static_cast<int32_t>(cache.useCounter);
+        SortPicturesByUse();
+        for (Node* n = cache.pictures.first; n && !block; n = n->next) {
+            auto* other = reinterpret_cast<Picture*>(n);
+            if (other == picture || (!other->pixels && !other->palette))
+                continue;
+            FreePicture(other);
+            block = model::MemAlloc(&cache.pool, size);
+        }
     }
-    return nullptr;
+    HugePageAdvice(block, bytes, MADV_HUGEPAGE);
+    return block;
 }
 
-void FreePictureMem(void* block) { model::MemFree(&Cache().pool, block); }
+void FreePictureMem(void* block) { ReleaseBlock(block); }
 
 void FreePicture(Picture* picture)
 {
     PictureCache& cache = Cache();
     if (picture->palette) {
-        model::MemFree(&cache.pool, picture->palette.get());
+        ReleaseBlock(picture->palette.get());
         picture->palette = nullptr;
     }
     picture->paletteCount = 0;
     if (picture->pixels) {
         // A combined palette-and-pixels block went with the palette; MemFree
         // ignores the interior pixel pointer.
-        model::MemFree(&cache.pool, picture->pixels.get());
+        ReleaseBlock(picture->pixels.get());
         PictureLog("%s: freed (%ld).\n", picture->name.get(), static_cast<long>(picture->lastUse));
         picture->pixels = nullptr;
         picture->lastUse = static_cast<int32_t>(cache.useCounter);
@@ -128,6 +148,8 @@ void FreePicture(Picture* picture)
 void FreePictures()
 {
     PictureCache& cache = Cache();
+    for (model::BlockHeader* b = cache.pool.next; b; b = b->next)
+        HugePageAdvice(b + 1, b->size, MADV_NOHUGEPAGE);
     model::MemFreeAll(&cache.pool);
     cache.yuvTables = nullptr;
     cache.useCounter = 0;

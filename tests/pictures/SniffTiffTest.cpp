@@ -12,7 +12,12 @@ namespace {
 
 class Sniff : public ::testing::Test {
 protected:
-    void TearDown() override { pictures::FreePictures(); }
+    void SetUp() override { pictures::Cache().verbosity = 0; }  // the JPEG library's complaints
+    void TearDown() override
+    {
+        pictures::FreePictures();
+        pictures::Cache().verbosity = 1;
+    }
 };
 
 Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
