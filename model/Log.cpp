@@ -1,5 +1,7 @@
 #include "model/Log.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,12 @@ void CloseLogStream()
 int PrintOut(const char* format, ...)
 {
     if (!firstDone) {
-        std::remove(logPath.c_str());
+        // A fresh log for each run. Only a regular file is emptied: a log path
+        // that names a device or a terminal is left alone.
+        struct stat st;
+        if (stat(logPath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            if (FILE* f = std::fopen(logPath.c_str(), "w"))
+                std::fclose(f);
         firstDone = true;
     }
     logStream = std::fopen(logPath.c_str(), "a");

@@ -56,6 +56,19 @@ TEST_F(LogTest, FirstMessageStartsAFreshFileLaterOnesAppend)
     EXPECT_EQ(Read(path), "5000:0002\nsecond 42\nafter close\n");
 }
 
+TEST_F(LogTest, FreshLogKeepsALinkedLogPath)
+{
+    std::string target = (dir / "real.out").string();
+    std::string link = (dir / "link.out").string();
+    std::ofstream(target) << "old\n";
+    std::filesystem::create_symlink(target, link);
+    SetLogPath(link);
+    ResetLog();
+    PrintOut("new\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(Read(target), "new\n");
+}
+
 TEST_F(LogTest, UnopenableLogGoesToStandardError)
 {
     SetLogPath((dir / "no-such-folder" / "x.out").string());
