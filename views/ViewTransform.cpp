@@ -156,7 +156,8 @@ int WorldToView(const float world[3], float view[3])
     double q[3];
     Apply(gTransform.worldToView, p, q);
     if (gTransform.kind == kViewCamera) {
-        if (!(q[2] > kMinViewDepth)) {
+        // Depths are floats: one stored as 0.001f is at the limit, not past it.
+        if (!(static_cast<float>(q[2]) > static_cast<float>(kMinViewDepth))) {
             view[0] = view[1] = 0, view[2] = -1;
             return 0;
         }
