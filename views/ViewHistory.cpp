@@ -104,10 +104,14 @@ int CurrentView(float origin[3], float size[3], float direction1[3], float direc
     if (kind < kViewPlan || kind > kViewCamera)
         return 0;
     ViewWindow* w = Last(kind);
-    if (!w)
-        return PushView(origin, size, direction1, direction2, kind, fit ? *fit : 0);
-    gState.current = w;
-    Apply(w);
+    if (!w) {
+        if (!PushView(origin, size, direction1, direction2, kind, fit ? *fit : 0))
+            return 0;
+        w = gState.current;
+    } else {
+        gState.current = w;
+        Apply(w);
+    }
     Output(w, origin, size, direction1, direction2);
     if (fit)
         *fit = w->fit;
