@@ -242,8 +242,9 @@ TEST_F(WiresTest, OrCutoutsBeyondTheSquareStayInTheArrays)
             SCOPED_TRACE(testing::Message() << "n " << n << " kind " << std::hex << s->kind);
             model::Wire* w = Rebuild(s);
             ExpectSound(w);
-            if ((s->kind & 0xff) != model::kShapeArea && (s->kind & 0xff) != model::kShapeBox)
+            if ((s->kind & 0xff) != model::kShapeArea && (s->kind & 0xff) != model::kShapeBox) {
                 EXPECT_LE(w->cutoutExtent[2], 1.0f);
+            }
         }
     }
 }
