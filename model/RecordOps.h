@@ -25,6 +25,17 @@ int StrCaseCmp(const char* a, const char* b);
 ObjectNode* FindObjectByName(ObjectNode* first, const char* name);
 ObjectNode* MarkObjectByName(ObjectNode* first, const char* name, int on);
 
+// Spline headers point into their owner: these set the points and knots
+// pointers again from the record's current address (after any copy or load).
+// RebaseCurves does it for whatever kind the record is (spline shapes, spot
+// lights, animation tracks; other kinds are left alone). A track's points are
+// the elements of its first path vertex array (null when it has none).
+void RebaseSplineRotation(SplineRotationShape* shape);
+void RebaseSplineSurface(SplineSurfaceShape* shape);
+void RebaseSpotProfile(SpotLight* light);
+void RebaseTrackPath(TrackNode* track);
+void RebaseCurves(Node* record);
+
 // The matrix to apply for an object: its own, or the identity while it is zero.
 const Mat4* ObjectMatrix(const ObjectNode* object);
 

@@ -498,6 +498,8 @@ struct AreaLight : SampledLight {
 };
 
 inline constexpr int32_t kSpotProfilePoints = 32;
+inline constexpr uint32_t kSpotProfileKnotsOffset = 120;
+inline constexpr uint32_t kSpotProfilePointsOffset = 380;
 
 struct SpotLight : SampledLight {
     Vec3 spotDirection;
@@ -719,6 +721,8 @@ OMBRIX_OFFSET(SplineSurfaceShape, curveU, 136)
 OMBRIX_OFFSET(SplineSurfaceShape, curveU.points, 168)
 OMBRIX_OFFSET(SplineSurfaceShape, curveV, 176)
 OMBRIX_OFFSET(SplineSurfaceShape, curveV.knots, 212)
+OMBRIX_OFFSET(SplineSurfaceShape, curveU.knots, 172)
+OMBRIX_OFFSET(SplineSurfaceShape, curveV.points, 208)
 OMBRIX_OFFSET(SplineSurfaceShape, knotsU, kSplineSurfaceKnotsUOffset)
 OMBRIX_OFFSET(SplineSurfaceShape, knotsV, kSplineSurfaceKnotsVOffset)
 
@@ -736,6 +740,10 @@ OMBRIX_OFFSET(Material, mirrorFlags, 88)
 static_assert(sizeof(TextureMaterial) == 168);
 OMBRIX_OFFSET(TextureMaterial, reflection, 24)
 OMBRIX_OFFSET(TextureMaterial, exponent, 36)
+OMBRIX_OFFSET(TextureMaterial, transparency, 28)
+OMBRIX_OFFSET(TextureMaterial, refraction, 32)
+OMBRIX_OFFSET(TextureMaterial, yStart, 44)
+OMBRIX_OFFSET(TextureMaterial, xStretch, 48)
 OMBRIX_OFFSET(TextureMaterial, xStart, 40)
 OMBRIX_OFFSET(TextureMaterial, yStretch, 52)
 OMBRIX_OFFSET(TextureMaterial, fieldsX, 56)
@@ -747,6 +755,11 @@ OMBRIX_OFFSET(TextureMaterial, pictureName, 72)
 static_assert(sizeof(TextureWrapMaterial) == 160);
 OMBRIX_OFFSET(TextureWrapMaterial, reflection, 24)
 OMBRIX_OFFSET(TextureWrapMaterial, xStart, 40)
+OMBRIX_OFFSET(TextureWrapMaterial, transparency, 28)
+OMBRIX_OFFSET(TextureWrapMaterial, refraction, 32)
+OMBRIX_OFFSET(TextureWrapMaterial, exponent, 36)
+OMBRIX_OFFSET(TextureWrapMaterial, yStart, 44)
+OMBRIX_OFFSET(TextureWrapMaterial, xEnd, 48)
 OMBRIX_OFFSET(TextureWrapMaterial, yEnd, 52)
 OMBRIX_OFFSET(TextureWrapMaterial, picture, 56)
 OMBRIX_OFFSET(TextureWrapMaterial, mirrorFlags, 60)
@@ -770,6 +783,7 @@ OMBRIX_OFFSET(ChessMaterial, fieldsY, 160)
 static_assert(sizeof(MarmorMaterial) == 112);
 OMBRIX_OFFSET(MarmorMaterial, diffuse, 24)
 OMBRIX_OFFSET(MarmorMaterial, specular, 56)
+OMBRIX_OFFSET(MarmorMaterial, ambient, 40)
 OMBRIX_OFFSET(MarmorMaterial, scale, 72)
 OMBRIX_OFFSET(MarmorMaterial, reflection, 84)
 OMBRIX_OFFSET(MarmorMaterial, transparency, 88)
@@ -797,36 +811,55 @@ static_assert(sizeof(RectangleCondition) == 44);
 OMBRIX_OFFSET(RectangleCondition, terminator, 20)
 OMBRIX_OFFSET(RectangleCondition, xStart, 24)
 OMBRIX_OFFSET(RectangleCondition, yEnd, 36)
+OMBRIX_OFFSET(RectangleCondition, yStart, 28)
+OMBRIX_OFFSET(RectangleCondition, xEnd, 32)
 OMBRIX_OFFSET(RectangleCondition, rectangleFlags, 40)
 static_assert(sizeof(CircleCondition) == 36);
 OMBRIX_OFFSET(CircleCondition, xCentre, 24)
 OMBRIX_OFFSET(CircleCondition, radius, 32)
+OMBRIX_OFFSET(CircleCondition, yCentre, 28)
 static_assert(sizeof(SegmentCondition) == 48);
 OMBRIX_OFFSET(SegmentCondition, radiusStart, 32)
 OMBRIX_OFFSET(SegmentCondition, angleEnd, 44)
+OMBRIX_OFFSET(SegmentCondition, xCentre, 24)
+OMBRIX_OFFSET(SegmentCondition, yCentre, 28)
+OMBRIX_OFFSET(SegmentCondition, radiusEnd, 36)
+OMBRIX_OFFSET(SegmentCondition, angleStart, 40)
 static_assert(sizeof(PolygonCondition) == 52);
 OMBRIX_OFFSET(PolygonCondition, x, 24)
 OMBRIX_OFFSET(PolygonCondition, xDirection1, 32)
 OMBRIX_OFFSET(PolygonCondition, xDirection2, 40)
 OMBRIX_OFFSET(PolygonCondition, determinant, 48)
+OMBRIX_OFFSET(PolygonCondition, y, 28)
+OMBRIX_OFFSET(PolygonCondition, yDirection1, 36)
+OMBRIX_OFFSET(PolygonCondition, yDirection2, 44)
 static_assert(sizeof(TextureCondition) == 152);
 OMBRIX_OFFSET(TextureCondition, picture, 24)
 OMBRIX_OFFSET(TextureCondition, reserved, 28)
 OMBRIX_OFFSET(TextureCondition, xStart, 32)
 OMBRIX_OFFSET(TextureCondition, yStretch, 44)
 OMBRIX_OFFSET(TextureCondition, fieldsX, 48)
+OMBRIX_OFFSET(TextureCondition, yStart, 36)
+OMBRIX_OFFSET(TextureCondition, xStretch, 40)
 OMBRIX_OFFSET(TextureCondition, fieldsY, 52)
 OMBRIX_OFFSET(TextureCondition, pictureName, 56)
 static_assert(sizeof(TextureWrapCondition) == 144);
 OMBRIX_OFFSET(TextureWrapCondition, picture, 24)
 OMBRIX_OFFSET(TextureWrapCondition, xStart, 32)
 OMBRIX_OFFSET(TextureWrapCondition, yEnd, 44)
+OMBRIX_OFFSET(TextureWrapCondition, reserved, 28)
+OMBRIX_OFFSET(TextureWrapCondition, yStart, 36)
+OMBRIX_OFFSET(TextureWrapCondition, xEnd, 40)
 OMBRIX_OFFSET(TextureWrapCondition, pictureName, 48)
 static_assert(sizeof(EllipseCondition) == 56);
 OMBRIX_OFFSET(EllipseCondition, xRadius, 32)
 OMBRIX_OFFSET(EllipseCondition, radiusStart, 40)
 OMBRIX_OFFSET(EllipseCondition, angleStart, 48)
 OMBRIX_OFFSET(EllipseCondition, angleEnd, 52)
+OMBRIX_OFFSET(EllipseCondition, xCentre, 24)
+OMBRIX_OFFSET(EllipseCondition, yCentre, 28)
+OMBRIX_OFFSET(EllipseCondition, yRadius, 36)
+OMBRIX_OFFSET(EllipseCondition, radiusEnd, 44)
 
 static_assert(sizeof(NoiseBump) == 40);
 OMBRIX_OFFSET(NoiseBump, stretch, 24)
@@ -834,6 +867,8 @@ OMBRIX_OFFSET(NoiseBump, bumpSize, 36)
 static_assert(sizeof(BumpMapping) == 156);
 OMBRIX_OFFSET(BumpMapping, xStart, 24)
 OMBRIX_OFFSET(BumpMapping, yStretch, 36)
+OMBRIX_OFFSET(BumpMapping, yStart, 28)
+OMBRIX_OFFSET(BumpMapping, xStretch, 32)
 OMBRIX_OFFSET(BumpMapping, fieldsX, 40)
 OMBRIX_OFFSET(BumpMapping, fieldsY, 44)
 OMBRIX_OFFSET(BumpMapping, bumpSize, 48)
@@ -860,14 +895,17 @@ OMBRIX_OFFSET(AreaLight, name, 68)
 static_assert(sizeof(SpotLight) == 892);
 OMBRIX_OFFSET(SpotLight, spotDirection, 68)
 OMBRIX_OFFSET(SpotLight, profile, 80)
-OMBRIX_OFFSET(SpotLight, profileKnots, 120)
-OMBRIX_OFFSET(SpotLight, profilePoints, 380)
+OMBRIX_OFFSET(SpotLight, profile.points, 112)
+OMBRIX_OFFSET(SpotLight, profile.knots, 116)
+OMBRIX_OFFSET(SpotLight, profileKnots, kSpotProfileKnotsOffset)
+OMBRIX_OFFSET(SpotLight, profilePoints, kSpotProfilePointsOffset)
 OMBRIX_OFFSET(SpotLight, name, 764)
 
 static_assert(sizeof(SuperSampling) == 40);
 OMBRIX_OFFSET(SuperSampling, reserved, 24)
 OMBRIX_OFFSET(SuperSampling, redLimit, 28)
 OMBRIX_OFFSET(SuperSampling, blueLimit, 36)
+OMBRIX_OFFSET(SuperSampling, greenLimit, 32)
 static_assert(sizeof(Nebular) == 44);
 OMBRIX_OFFSET(Nebular, fogColour, 24)
 OMBRIX_OFFSET(Nebular, fogDistance, 40)
@@ -891,6 +929,8 @@ OMBRIX_OFFSET(ModelOptions, unitFactor, 64)
 static_assert(sizeof(Animation) == 92);
 OMBRIX_OFFSET(Animation, tracks, 20)
 OMBRIX_OFFSET(Animation, terminator, 32)
+OMBRIX_OFFSET(Animation, reserved36, 36)
+OMBRIX_OFFSET(Animation, reserved72, 72)
 OMBRIX_OFFSET(Animation, animStart, 40)
 OMBRIX_OFFSET(Animation, animEnd, 44)
 OMBRIX_OFFSET(Animation, currentTime, 48)

@@ -144,16 +144,22 @@ int32_t InsertStep(const SplineCurve* c, SplineWork* work, int32_t column, doubl
     return s;
 }
 
+// Moves the points first .. count - 1 of a column up by places indices.
+void MovePointsUp(SplineCurve* c, int32_t first, int32_t places, int32_t column, int size)
+{
+    for (int32_t i = c->count - 1; i >= first; --i) {
+        const float* from = PointAt(c, i, column, size);
+        float* to = PointAt(c, i + places, column, size);
+        for (int e = 0; e < size; ++e)
+            to[e] = from[e];
+    }
+}
+
 // Makes room for the new point after span s and writes the step's points.
 void ApplyStep(SplineCurve* c, const SplineWork* work, int32_t s, int32_t column, int four)
 {
     const int32_t n = c->count, size = PointSize(four);
-    for (int32_t i = n - 1; i >= s; --i) {
-        float* from = PointAt(c, i, column, size);
-        float* to = PointAt(c, i + 1, column, size);
-        for (int e = 0; e < size; ++e)
-            to[e] = from[e];
-    }
+    MovePointsUp(c, s, 1, column, size);
     for (int32_t m = 0; m < c->degree; ++m) {
         int32_t i = work->first + m;
         float* to = PointAt(c, c->closed ? Wrap(i, n + 1) : i, column, size);
@@ -181,7 +187,7 @@ void AddKnot(SplineCurve* c, int32_t s, double u)
 int InsertColumns(SplineCurve* c, double u, int32_t count, int32_t column0, int32_t step, int32_t columns,
                   int four)
 {
-    if (!SplineValid(c) || count < 1 || columns < 1 || step < 0 ||
+    if (!SplineValid(c) || !std::isfinite(u) || count < 1 || columns < 1 || step < 0 ||
         static_cast<int64_t>(c->count) + count > c->pointCapacity ||
         static_cast<int64_t>(c->knotCount) + count > c->knotCapacity)
         return 0;
@@ -207,7 +213,7 @@ int InsertColumns(SplineCurve* c, double u, int32_t count, int32_t column0, int3
 int ExtendColumns(SplineCurve* c, int atEnd, double u, int32_t count, int32_t column0, int32_t step,
                   int32_t columns, int four)
 {
-    if (!SplineValid(c) || c->closed || count <= 0 || columns < 1 || step < 0)
+    if (!SplineValid(c) || c->closed || !std::isfinite(u) || count <= 0 || columns < 1 || step < 0)
         return 0;
     if (count > c->degree + 1)
         count = c->degree + 1;
@@ -228,16 +234,12 @@ int ExtendColumns(SplineCurve* c, int atEnd, double u, int32_t count, int32_t co
             before[e] = pb[e];
         }
         if (!atEnd)
-            for (int32_t i = n - 1; i >= 0; --i) {
-                const float* from = PointAt(c, i, column, size);
-                float* to = PointAt(c, i + count, column, size);
-                for (int e = 0; e < size; ++e)
-                    to[e] = from[e];
-            }
-        for (int32_t j2 = 1; j2 <= count; ++j2) {
-            float* to = PointAt(c, atEnd ? n - 1 + j2 : count - j2, column, size);
+            MovePointsUp(c, 0, count, column, size);
+        // m places beyond the end: end + (end - before) m.
+        for (int32_t m = 1; m <= count; ++m) {
+            float* to = PointAt(c, atEnd ? n - 1 + m : count - m, column, size);
             for (int e = 0; e < size; ++e)
-                to[e] = static_cast<float>(end[e] + (end[e] - before[e]) * j2);
+                to[e] = static_cast<float>(end[e] + (end[e] - before[e]) * m);
         }
     }
     if (atEnd) {

@@ -230,7 +230,7 @@ Mat4* MatInvert(const Mat4* m, Mat4* out)
 
 Vec3* MatApply(const Mat4* m, const Vec3* v, Vec3* out, int point)
 {
-    const float* a = m->m;
+    const float* a = (m ? m : &kIdentity)->m;
     double x = v->x, y = v->y, z = v->z;
     double t = point ? 1.0 : 0.0;
     out->x = static_cast<float>(a[0] * x + a[1] * y + a[2] * z + a[3] * t);

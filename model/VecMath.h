@@ -51,7 +51,8 @@ Mat4* MatMult(const Mat4* a, const Mat4* b, Mat4* out);
 // out = adjugate / determinant, or null (out untouched) when the matrix is
 // singular: determinant 0 or an inverse that is not finite.
 Mat4* MatInvert(const Mat4* m, Mat4* out);
-// v as a point (point != 0, with translation) or a direction. out may be v.
+// v as a point (point != 0, with translation) or a direction; null m is the
+// identity. out may be v.
 Vec3* MatApply(const Mat4* m, const Vec3* v, Vec3* out, int point);
 
 Mat4* MatTranslate(const Mat4* m, Mat4* out, const Vec3& v);

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Writes reference points of B-spline and NURBS curves for the spline tests.
 
-Evaluates with scipy's BSpline (an implementation independent of ours) and
-writes tests/data/splines/curves.txt. Run once after changing the cases:
+Evaluates with scipy's BSpline (Debian package python3-scipy), an
+implementation independent of ours, and writes tests/data/splines/curves.txt.
+Run once after changing the cases (the output is reproducible):
     tools/spline_oracle.py
 Closed (periodic) curves are evaluated as open curves over the knot vector
 extended by one period on the left and the control points wrapped around.

@@ -187,6 +187,35 @@ TEST_F(SplineTest, ClosedCurvesArePeriodic)
     }
 }
 
+TEST_F(SplineTest, RationalCurvesTessellateAndExtendInHomogeneousForm)
+{
+    for (const auto& o : LoadOracle()) {
+        if (!o.rational)
+            continue;
+        SCOPED_TRACE(o.name);
+        SplineCurve* c = Make(o);
+        c->steps = 12;
+        std::vector<Vec3> out(13);
+        ASSERT_EQ(TessellateCurve4(c, out.data(), 0, 13), 13);
+        const float* k = c->knots;
+        double u0 = o.closed ? k[0] : k[o.degree];
+        double du = (k[o.n] - u0 - 0.0001) / 12;
+        for (int t = 0; t <= 12; ++t)
+            EXPECT_LT(Dist(out[t], Eval(c, u0 + t * du, 1)), 1e-5) << t;
+    }
+    // Extension extrapolates all four components, the weight included.
+    SplineCurve* c = Make(2, 3, 0, {0, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 2, 2, 0, 2, 4, 4, 0, 3}, 4, 8, 12);
+    ASSERT_EQ(ExtendCurve4(c, 1, 2.0, 1, 0), 1);
+    const float* p = c->points;
+    EXPECT_EQ(std::vector<float>(p + 12, p + 16), (std::vector<float>{6, 6, 0, 4}));
+    // Zero weights: no point rather than a NaN.
+    SplineCurve* z = Make(1, 2, 0, {0, 0, 1, 1}, {1, 1, 1, 0, 2, 2, 2, 0}, 4);
+    Vec3 v{5, 5, 5};
+    SplineBasis b;
+    SumControlPoints4(z, &v, b, BasisFuncs(z, b, 0.5), 0);
+    EXPECT_EQ(Dist(v, Vec3{5, 5, 5}), 0.0);
+}
+
 TEST_F(SplineTest, StandardKnotVectors)
 {
     std::vector<float> pts(3 * 10, 1.0f);
@@ -394,6 +423,12 @@ TEST_F(SplineTest, InsertionRefusesWithoutRoomOrOutsideTheRange)
     EXPECT_EQ(InsertKnots(c, 1.5, 2, 0), 0) << "two more points do not fit";
     EXPECT_EQ(InsertKnots(c, 1.5, 0, 0), 0);
     EXPECT_EQ(InsertKnots(c, 3.5, 1, 0), 0);
+    EXPECT_EQ(InsertKnots(c, NAN, 1, 0), 0);
+    EXPECT_EQ(ExtendCurve(c, 1, INFINITY, 1, 0), 0);
+    EXPECT_EQ(ExtendCurve(c, 0, NAN, 1, 0), 0);
+    c->closed = 1;
+    EXPECT_EQ(InsertKnots(c, NAN, 1, 0), 0) << "no NaN knot in a closed curve either";
+    c->closed = 0;
     EXPECT_EQ(c->count, 5);
     EXPECT_EQ(InsertKnots(c, 1.5, 1, 0), 1);
     EXPECT_EQ(c->count, 6);
