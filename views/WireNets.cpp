@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/RecordOps.h"
 #include "model/Spline.h"
 #include "views/WireInternal.h"
 
@@ -49,8 +50,7 @@ bool CurveFits(const SplineCurve& c, int64_t recordPoints, int64_t otherSpan)
 SplineCurve* TakeProfile(ShapeNode* shape)
 {
     auto* s = static_cast<SplineRotationShape*>(shape);
-    s->profile.points = model::At<float>(s, model::kSplineRotationPointsOffset);
-    s->profile.knots = model::At<float>(s, model::kSplineRotationKnotsOffset);
+    model::RebaseSplineRotation(s);
     const int64_t points = (int64_t{s->size} - model::kSplineRotationPointsOffset) / 12;
     return CurveFits(s->profile, points, 0) ? &s->profile : nullptr;
 }
@@ -58,9 +58,7 @@ SplineCurve* TakeProfile(ShapeNode* shape)
 bool TakeSurface(ShapeNode* shape, SplineCurve** u, SplineCurve** v)
 {
     auto* s = static_cast<SplineSurfaceShape*>(shape);
-    float* net = model::At<float>(s, model::kSplineSurfaceNetOffset);
-    s->curveU.points = net, s->curveV.points = net;
-    s->curveU.knots = s->knotsU, s->curveV.knots = s->knotsV;
+    model::RebaseSplineSurface(s);
     const int64_t points = (int64_t{s->size} - model::kSplineSurfaceNetOffset) / 12;
     *u = &s->curveU, *v = &s->curveV;
     // The highest point index is the sum of both directions' spans.

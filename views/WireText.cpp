@@ -2,6 +2,7 @@
 // fixed pitch, scaled by the font size and placed by the object matrix.
 #include <cstring>
 
+#include "model/RecordOps.h"
 #include "views/OutlineFont.h"
 #include "views/WireInternal.h"
 
@@ -42,7 +43,7 @@ void MakeTextPoints(ObjectNode* object)
     PointSink out(wire);
     if (IsText(object)) {
         const double s = (object->objectFlags >> 8) & 0xff;
-        const model::Mat4* m = model::EffectiveMatrix(&object->matrix);
+        const model::Mat4* m = model::ObjectMatrix(object);
         ForEachGlyph(object, [&](size_t k, const Glyph& g) {
             for (int32_t i = 0; i < g.pointCount; ++i) {
                 const float* p = g.points + 3 * i;

@@ -55,9 +55,7 @@ protected:
 
     model::SolidShape* Solid(int32_t number)
     {
-        auto* s = world.AddShape<model::SolidShape>(object, model::kClassShape | number,
-                                                   number == model::kShapeTorus ? sizeof(model::TorusShape)
-                                                                                : sizeof(model::SolidShape));
+        auto* s = world.AddShape<model::SolidShape>(object, model::kClassShape | number);
         s->direction1 = {50, 0, 0}, s->direction2 = {0, 50, 0}, s->direction3 = {0, 0, 50};
         if (number == model::kShapeTorus) {
             static_cast<model::TorusShape*>(static_cast<model::ShapeNode*>(s))->ringRadius = 50;
@@ -347,7 +345,7 @@ TEST_F(WiresTest, DamagedCountsDrawNothing)
 TEST_F(WiresTest, KindsWithoutAGeneratorBeep)
 {
     model::ShapeNode* off = world.AddShape<model::SolidShape>(object, 0x50000009);
-    model::ShapeNode* shortBox = world.AddShape<model::ShapeNode>(object, 0x50000006);  // record too short
+    model::ShapeNode* shortBox = world.AddRawShape(object, 0x50000006, sizeof(model::ShapeNode));  // too short
     kernel::ResetBeepCount();
     Build();
     EXPECT_EQ(kernel::BeepCount(), 2);
@@ -363,6 +361,7 @@ TEST_F(WiresTest, TextObjectsUseTheOutlineFont)
     text->matrix = model::kIdentity;
     model::ObjectNode* odd = world.AddObject("A\x01\xc4Z");
     odd->objectFlags = model::kObjectText | (10 << 8);
+    std::memset(&odd->matrix, 0, sizeof odd->matrix);  // never set: counts as the identity
     model::ObjectNode* plain = world.AddObject("A");
     Build();
     EXPECT_EQ(text->wire->pointCount, 15);
