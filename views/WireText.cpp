@@ -38,7 +38,7 @@ int32_t TextPointCount(const ObjectNode* object)
 void MakeTextPoints(ObjectNode* object)
 {
     Wire* wire = object->wire;
-    if (!wire)
+    if (!wire || (wire->flags & model::kWirePoints))
         return;
     PointSink out(wire);
     if (IsText(object)) {

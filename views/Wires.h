@@ -58,6 +58,7 @@ void CutoutExtent(const ListHead* conditions, float extent[4]);
 int32_t RingSteps(Wire* wire, double lowU, double lowV);
 
 int32_t TextPointCount(const ObjectNode* object);
+// Text points are made when the wire lacks its points-built flag.
 void MakeTextPoints(ObjectNode* object);
 void MakeTextEdges(ObjectNode* object);
 
