@@ -331,3 +331,37 @@ TEST_F(EditorViewTest, AxisCrossOnTheViewersSideStaysFinite)
     EXPECT_NEAR(GetViewState().axisScale, 10, 1e-4);
     EXPECT_EQ(cross.edgeCount, 13);
 }
+
+TEST_F(EditorViewTest, FlagsAndOverlay)
+{
+    ASSERT_EQ(AllocGridSegments(640, 480), 1);
+    const float o[3] = {-25, 0, 0}, s[3] = {100, 50, 20};
+    ASSERT_EQ(PushView(o, s, kZero, kZero, kViewPlan, 0), 1);
+    EXPECT_EQ(SetViewFlags(kViewObjects | kViewGrid), kViewObjects | kViewPyramid | kViewAxisCross);
+    ASSERT_EQ(MakeGridSegments(), 1);
+    EXPECT_GT(GetViewState().grid.pointCount, 0);
+    SetViewFlags(kViewObjects);  // the grid switched off is forgotten
+    EXPECT_EQ(GetViewState().grid.pointCount, 0);
+    EXPECT_EQ(MakeGridSegments(), 0);
+
+    TestWorld world;
+    RecordingView rec(64, 64);
+    struct Seen {
+        int calls = 0;
+        size_t drawnBefore = 0;
+        RecordingView* rec = nullptr;
+    } seen;
+    seen.rec = &rec;
+    SetViewCallback(
+        [](ViewInfo*, void* argument) {
+            auto* s = static_cast<Seen*>(argument);
+            ++s->calls;
+            s->drawnBefore = s->rec->calls.size();
+        },
+        &seen);
+    DrawView(rec.view(), world.root);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(rec.calls.size(), seen.drawnBefore + 1) << "the overlay comes last before the show";
+    ClearViews();
+    EXPECT_EQ(GetViewState().overlay, nullptr);
+}
