@@ -156,6 +156,7 @@ void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out)
 SourceRows DibSource(const DibLayout& d, const void* data, int first, int count, win::HDC dst)
 {
     SourceRows rows;
+    PrepareDC(dst);  // settles whether the destination is monochrome
     rows.width = d.width;
     rows.height = d.height;
     const auto* base = static_cast<const uint8_t*>(data);

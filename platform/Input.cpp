@@ -532,6 +532,40 @@ void TypeText(const std::string& text)
     }
 }
 
+void SyncKeyState(const win::MSG& msg)
+{
+    uint8_t* k = Sys().syncKeys;
+    auto set = [k](int vk, bool down, bool first) {
+        if (down && first)
+            k[vk] ^= kToggled;
+        k[vk] = down ? (k[vk] | kDown) : (k[vk] & ~kDown);
+    };
+    switch (msg.message) {
+    case win::WM_KEYDOWN: case win::WM_SYSKEYDOWN: case win::WM_KEYUP: case win::WM_SYSKEYUP: {
+        bool down = msg.message == win::WM_KEYDOWN || msg.message == win::WM_SYSKEYDOWN;
+        bool first = !((msg.lParam >> 30) & 1);
+        int vk = static_cast<int>(msg.wParam & 0xFF);
+        int scan = static_cast<int>((msg.lParam >> 16) & 0xFF);
+        bool ext = (msg.lParam >> 24) & 1;
+        set(vk, down, first);
+        if (vk == win::VK_SHIFT)
+            set(scan == 0x36 ? win::VK_RSHIFT : win::VK_LSHIFT, down, first);
+        else if (vk == win::VK_CONTROL)
+            set(ext ? win::VK_RCONTROL : win::VK_LCONTROL, down, first);
+        else if (vk == win::VK_MENU)
+            set(ext ? win::VK_RMENU : win::VK_LMENU, down, first);
+        break;
+    }
+    case win::WM_LBUTTONDOWN: case win::WM_LBUTTONDBLCLK: set(win::VK_LBUTTON, true, false); break;
+    case win::WM_LBUTTONUP: set(win::VK_LBUTTON, false, false); break;
+    case win::WM_RBUTTONDOWN: case win::WM_RBUTTONDBLCLK: set(win::VK_RBUTTON, true, false); break;
+    case win::WM_RBUTTONUP: set(win::VK_RBUTTON, false, false); break;
+    case win::WM_MBUTTONDOWN: case win::WM_MBUTTONDBLCLK: set(win::VK_MBUTTON, true, false); break;
+    case win::WM_MBUTTONUP: set(win::VK_MBUTTON, false, false); break;
+    default: break;
+    }
+}
+
 int RunUntilIdle()
 {
     int n = 0;
@@ -557,7 +591,7 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    const uint8_t* k = Sys().keys;
+    const uint8_t* k = Sys().syncKeys;
     int c = CharOfKey(static_cast<int>(msg->wParam), k[VK_SHIFT] & kDown, k[VK_CONTROL] & kDown,
                       k[VK_CAPITAL] & kToggled);
     if (!c || (msg->message == WM_SYSKEYDOWN && (msg->wParam == VK_MENU || msg->wParam == VK_F10)))
@@ -571,11 +605,11 @@ BOOL TranslateMessage(const MSG* msg)
 
 int16_t GetKeyState(int vk)
 {
-    uint8_t v = Sys().keys[vk & 0xFF];
+    uint8_t v = Sys().syncKeys[vk & 0xFF];
     return static_cast<int16_t>(((v & kDown) ? 0x8000 : 0) | (v & kToggled));
 }
 
-int16_t GetAsyncKeyState(int vk) { return static_cast<int16_t>(GetKeyState(vk) & 0x8000); }
+int16_t GetAsyncKeyState(int vk) { return (Sys().keys[vk & 0xFF] & kDown) ? static_cast<int16_t>(0x8000) : 0; }
 
 BOOL GetCursorPos(POINT* point)
 {

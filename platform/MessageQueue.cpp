@@ -47,8 +47,10 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
         if (!Matches(*it, filter, lo, hi))
             continue;
         *msg = *it;
-        if (remove)
+        if (remove) {
             s.posted.erase(it);
+            SyncKeyState(*msg);
+        }
         s.time = msg->time;
         return true;
     }

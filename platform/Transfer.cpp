@@ -151,6 +151,7 @@ bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* 
 SourceRows SourceOfDC(win::HDC src, win::HDC dst)
 {
     SourceRows rows;
+    PrepareDC(dst);  // settles whether the destination is monochrome
     if (!PrepareDC(src) || !src->target)
         return rows;
     Surface* s = src->target;

@@ -91,7 +91,8 @@ struct WindowSystem {
     int quitCode = 0;
     win::DWORD time = 0;
     win::POINT cursor{0, 0};
-    uint8_t keys[256] = {};  // bit 7 down, bit 0 toggled
+    uint8_t keys[256] = {};      // the keyboard now: bit 7 down, bit 0 toggled
+    uint8_t syncKeys[256] = {};  // as of the last input message taken from the queue
     Drag drag;
     ScreenSettings settings;
     Surface screen;
@@ -133,6 +134,8 @@ void InvalidateWindowArea(Window* w, const win::RECT* clientRect, bool erase);
 void MarkGeometryChanged();
 void ActivateWindow(Window* w, win::WPARAM how);
 void RemoveFromZOrder(Window* w);
+// Brings the queue's key state up to the input message being taken (Input.cpp).
+void SyncKeyState(const win::MSG& msg);
 win::LRESULT Send(Window* w, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 } // namespace platform
