@@ -125,7 +125,8 @@ TEST(ScreenPresenter, ShowsTheScreenUnderXvfb)
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb not installed";
     std::string png = TempPath("xvfb.png");
-    std::string cmd = std::string("xvfb-run -a -s '-screen 0 1024x768x24' '") + SCREEN_SMOKE + "' '" + png + "'";
+    std::string cmd = std::string("LSAN_OPTIONS=suppressions=") + OMBRIX_TEST_DATA + "/../platform/lsan-display.supp " +
+                      "xvfb-run -a -s '-screen 0 1024x768x24' '" + SCREEN_SMOKE + "' '" + png + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << cmd;
