@@ -18,14 +18,6 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 constexpr uint8_t kToggled = 0x01;
 
-struct LastClick {
-    uintptr_t window = 0;
-    MouseButton button = MouseButton::Left;
-    win::DWORD time = 0;
-    win::POINT at{};
-    bool valid = false;
-} lastClick;
-
 int ButtonKey(MouseButton b)
 {
     return b == MouseButton::Left ? win::VK_LBUTTON : b == MouseButton::Right ? win::VK_RBUTTON : win::VK_MBUTTON;
@@ -470,11 +462,13 @@ void MouseDown(MouseButton button)
             StartNonClient(w, hit, p);
         return;
     }
-    bool dbl = (w->cls->info.style & win::CS_DBLCLKS) && lastClick.valid && lastClick.window == w->id &&
-               lastClick.button == button && s.time - lastClick.time <= 500 &&
-               std::abs(lastClick.at.x - p.x) <= 4 && std::abs(lastClick.at.y - p.y) <= 4;
+    LastClick& last = s.lastClick;
+    win::DWORD now = NowMs();
+    bool dbl = (w->cls->info.style & win::CS_DBLCLKS) && last.valid && last.window == w->id &&
+               last.button == static_cast<int>(button) && now - last.time <= 500 &&
+               std::abs(last.at.x - p.x) <= 4 && std::abs(last.at.y - p.y) <= 4;
     PostInput(hwnd, ButtonMessage(button, dbl ? 2 : 0), MouseKeys(), ClientPoint(w, p));
-    lastClick = dbl ? LastClick{} : LastClick{w->id, button, s.posted.back().time, p, true};
+    last = dbl ? LastClick{} : LastClick{w->id, static_cast<int>(button), now, p, true};
 }
 
 void MouseUp(MouseButton button)
@@ -499,6 +493,16 @@ void Click(int x, int y, MouseButton button)
     MouseMove(x, y);
     MouseDown(button);
     MouseUp(button);
+}
+
+bool ClickControl(win::HWND parent, int id, MouseButton button)
+{
+    win::HWND control = win::GetDlgItem(parent, id);
+    win::RECT r;
+    if (!control || !win::IsWindowVisible(control) || !win::GetWindowRect(control, &r))
+        return false;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+    return true;
 }
 
 void KeyDown(int vk) { SendKey(vk, true); }

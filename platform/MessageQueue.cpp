@@ -32,13 +32,6 @@ Window* FindPaint(Window* w, win::HWND filter)
     return nullptr;
 }
 
-win::DWORD Now()
-{
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<win::DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
-}
-
 // One attempt to take a message; true when msg was filled.
 bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remove)
 {
@@ -55,7 +48,7 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
         return true;
     }
     if (s.quitPosted && (lo == 0 || (win::WM_QUIT >= lo && win::WM_QUIT <= hi))) {
-        *msg = win::MSG{nullptr, win::WM_QUIT, static_cast<win::WPARAM>(s.quitCode), 0, Now(), s.cursor};
+        *msg = win::MSG{nullptr, win::WM_QUIT, static_cast<win::WPARAM>(s.quitCode), 0, NowMs(), s.cursor};
         if (remove)
             s.quitPosted = false;
         return true;
@@ -64,7 +57,7 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
         std::vector<Window*> tops = s.topLevels;
         for (auto it = tops.rbegin(); it != tops.rend(); ++it)
             if (Window* p = FindPaint(*it, filter)) {
-                *msg = win::MSG{p->handle(), win::WM_PAINT, 0, 0, Now(), s.cursor};
+                *msg = win::MSG{p->handle(), win::WM_PAINT, 0, 0, NowMs(), s.cursor};
                 return true;
             }
     }
@@ -74,7 +67,7 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
 void PresentThrottled()
 {
     static win::DWORD last = 0;
-    win::DWORD now = Now();
+    win::DWORD now = NowMs();
     if (Sys().screenDirty && now - last >= 16) {
         last = now;
         PresentScreen();
@@ -83,10 +76,17 @@ void PresentThrottled()
 
 } // namespace
 
+win::DWORD NowMs()
+{
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return static_cast<win::DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
 void PostInput(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     WindowSystem& s = Sys();
-    s.posted.push_back(win::MSG{hwnd, message, wParam, lParam, Now(), s.cursor});
+    s.posted.push_back(win::MSG{hwnd, message, wParam, lParam, NowMs(), s.cursor});
 }
 
 void PostInputFront(const win::MSG& msg)
@@ -110,7 +110,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         PresentScreen();
         if (!Sys().presenter || !Sys().presenter->waitInput()) {
             // No input can arrive any more: the run ends as if the user quit.
-            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), Sys().cursor};
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, NowMs(), Sys().cursor};
             return FALSE;
         }
     }

@@ -280,6 +280,7 @@ void ResetWindowSystem()
     std::fill(std::begin(s.keys), std::end(s.keys), 0);
     std::fill(std::begin(s.syncKeys), std::end(s.syncKeys), 0);
     s.drag = Drag{};
+    s.lastClick = LastClick{};
     s.cursor = {0, 0};
     s.currentCursor = nullptr;
     s.settings = ScreenSettings{};

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "platform/Screen.h"
+#include "platform/kernel/Module.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -206,12 +207,16 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 {
     WindowSystem& s = Sys();
     WindowClass* cls = FindClass(className);
-    if (!cls)
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
+    }
     Window* parentWindow = FromHandle(parent);
     bool child = (style & WS_CHILD) != 0;
-    if (child && !parentWindow)
+    if (child && !parentWindow) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
+    }
     if (!child && !(style & WS_POPUP))
         style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have a caption
 
@@ -251,6 +256,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || !FromHandle(hwnd) ||
         Send(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !FromHandle(hwnd)) {
         DestroyWindow(hwnd);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientRectInWindow(w).right - ClientRectInWindow(w).left,

@@ -59,6 +59,13 @@ protected:
     }
     void TearDown() override { platform::ResetWindowSystem(); }
 
+    static void RegisterProc(const char* name, win::WNDPROC proc)
+    {
+        win::WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = name;
+        ASSERT_NE(win::RegisterClassA(&wc), 0);
+    }
     win::HWND TopLevel(const char* title, int x, int y, int w, int h, win::DWORD style = win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE)
     {
         return win::CreateWindowExA(0, "Recorder", title, style, x, y, w, h, nullptr, nullptr, nullptr, nullptr);

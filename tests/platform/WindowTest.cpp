@@ -1,6 +1,7 @@
 // Windows: creation and destruction order, message loops, z-order and
 // activation, placement, subclassing, enumeration, mouse and frames.
 #include "LayerFixture.h"
+#include "platform/kernel/Module.h"
 
 using namespace win;
 using namespace layertest;
@@ -43,16 +44,17 @@ LRESULT FailCreate(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(LayerTest, FailedCreateDestroysTheHalfMadeWindow)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = FailCreate;
-    wc.lpszClassName = "Failing";
-    ASSERT_NE(RegisterClassA(&wc), 0);
-    EXPECT_EQ(RegisterClassA(&wc), 0);  // one class per name
+    RegisterProc("Failing", FailCreate);
+    WNDCLASSA again{};
+    again.lpfnWndProc = FailCreate;
+    again.lpszClassName = "FAILING";
+    EXPECT_EQ(RegisterClassA(&again), 0);  // one class per name, compared without case
     HWND w = CreateWindowExA(0, "failing", "", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(w, nullptr);
     std::vector<UINT> seen = MessagesOf(nullptr, {WM_CREATE, WM_DESTROY, WM_NCDESTROY});
     EXPECT_EQ(seen, (std::vector<UINT>{WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
     EXPECT_EQ(CreateWindowExA(0, "Recorder", "", WS_CHILD, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
@@ -78,10 +80,7 @@ LRESULT NestingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(LayerTest, NestedLoopsServeTheQueueAndQuitComesLast)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = NestingProc;
-    wc.lpszClassName = "Nesting";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    RegisterProc("Nesting", NestingProc);
     HWND w = CreateWindowExA(0, "Nesting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     loopTrace.clear();
     PostMessageA(w, WM_USER + 1, 0, 0);
@@ -164,10 +163,7 @@ LRESULT BehindProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 TEST_F(LayerTest, WindowPosChangingCanHoldAWindowBehindAnother)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = BehindProc;
-    wc.lpszClassName = "Behind";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    RegisterProc("Behind", BehindProc);
     HWND front = TopLevel("front", 0, 0, 100, 100);
     HWND other = TopLevel("other", 0, 0, 100, 100);
     HWND held = CreateWindowExA(0, "Behind", "held", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
@@ -355,4 +351,40 @@ TEST_F(LayerTest, FocusCaptureAndEnabling)
     EXPECT_EQ(MessagesOf(a, {WM_MOUSEMOVE}).size(), 1u);
     ReleaseCapture();
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+namespace {
+LRESULT DoubleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Log().push_back({hwnd, message, wParam, lParam});
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(LayerTest, ControlClicksAndDoubleClicksOfClassesThatAskForThem)
+{
+    WNDCLASSA wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DoubleProc;
+    wc.lpszClassName = "Doubler";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    HWND top = TopLevel("D", 0, 0, 300, 200);
+    HWND plain = Child(top, 4, 10, 10, 50, 30);
+    HWND doubler = CreateWindowExA(0, "Doubler", "", WS_CHILD | WS_VISIBLE, 100, 10, 50, 30, top,
+                                   reinterpret_cast<HMENU>(5), nullptr, nullptr);
+    platform::RunUntilIdle();
+    Log().clear();
+    ASSERT_TRUE(platform::ClickControl(top, 4));
+    ASSERT_TRUE(platform::ClickControl(top, 4));
+    ASSERT_TRUE(platform::ClickControl(top, 5));
+    ASSERT_TRUE(platform::ClickControl(top, 5));
+    EXPECT_FALSE(platform::ClickControl(top, 99));
+    platform::RunUntilIdle();
+    EXPECT_EQ(MessagesOf(plain, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDOWN}));
+    EXPECT_EQ(MessagesOf(doubler, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}));
+    for (const Received& r : Log())
+        if (r.hwnd == doubler && r.message == WM_LBUTTONDBLCLK) {
+            EXPECT_EQ(GET_X_LPARAM(r.lParam), 25);
+            EXPECT_EQ(GET_Y_LPARAM(r.lParam), 15);
+        }
 }
