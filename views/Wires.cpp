@@ -21,13 +21,33 @@ struct WireState {
 };
 WireState gWires;
 
-// Ladder and fan for the largest resolution: step i's edges do not depend on
-// n, so a resolution change never leaves a wire pointing at a stale table.
+// Ladder and fan for the largest resolution, built at compile time: step
+// i's edges do not depend on n, so no resolution change can leave a wire
+// pointing at a stale or unfilled table.
 constexpr int32_t kRingStepsMax = kMaxWireResolution + 1;
 uint16_t gQuad[] = {0, 1, 1, 2, 2, 3, 3, 0};
 uint16_t gBox[] = {0, 1, 1, 2, 2, 3, 3, 0, 4, 5, 5, 6, 6, 7, 7, 4, 3, 4, 2, 5, 1, 6, 0, 7};
-uint16_t gLadder[kRingStepsMax * 3 * 2];
-uint16_t gFan[kRingStepsMax * 2 * 2];
+
+struct RingTables {
+    uint16_t ladder[kRingStepsMax * 3 * 2];  // step i, c = 2i: (c, c+1) (c, c+2) (c+1, c+3)
+    uint16_t fan[kRingStepsMax * 2 * 2];     // step i: (0, i+1) (i+1, i+2)
+};
+
+constexpr RingTables MakeRingTables()
+{
+    RingTables t{};
+    for (int32_t i = 0; i < kRingStepsMax; ++i) {
+        const auto c = static_cast<uint16_t>(2 * i);
+        const uint16_t ladder[6] = {c, uint16_t(c + 1), c, uint16_t(c + 2), uint16_t(c + 1), uint16_t(c + 3)};
+        const uint16_t fan[4] = {0, uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + 2)};
+        for (int k = 0; k < 6; ++k)
+            t.ladder[6 * i + k] = ladder[k];
+        for (int k = 0; k < 4; ++k)
+            t.fan[4 * i + k] = fan[k];
+    }
+    return t;
+}
+RingTables gRings = MakeRingTables();
 
 int32_t ShapeNumber(const ShapeNode* shape)
 {
@@ -148,27 +168,15 @@ int32_t SetWireResolution(int32_t n)
 
 int32_t WireResolution() { return gWires.n; }
 
-int InitWireRings()
-{
-    for (int32_t i = 0; i < kRingStepsMax; ++i) {
-        const int32_t c = 2 * i;
-        const uint16_t ladder[6] = {uint16_t(c), uint16_t(c + 1), uint16_t(c), uint16_t(c + 2), uint16_t(c + 1),
-                                    uint16_t(c + 3)};
-        const uint16_t fan[4] = {0, uint16_t(i + 1), uint16_t(i + 1), uint16_t(i + 2)};
-        for (int k = 0; k < 6; ++k)
-            gLadder[6 * i + k] = ladder[k];
-        for (int k = 0; k < 4; ++k)
-            gFan[4 * i + k] = fan[k];
-    }
-    return 1;
-}
+// The ring tables are built at compile time for every resolution.
+int InitWireRings() { return 1; }
 
 model::Pool* WirePool() { return &gWires.pool; }
 
 uint16_t* QuadTable() { return gQuad; }
 uint16_t* BoxTable() { return gBox; }
-uint16_t* LadderTable() { return gLadder; }
-uint16_t* FanTable() { return gFan; }
+uint16_t* LadderTable() { return gRings.ladder; }
+uint16_t* FanTable() { return gRings.fan; }
 
 int32_t GridSamples(double lo, double hi, Sample* out)
 {

@@ -29,7 +29,8 @@ inline constexpr int32_t kMaxWireResolution = 48;
 // n limited to 4..48; fills the cos and sin tables. Returns the n used.
 int32_t SetWireResolution(int32_t n);
 int32_t WireResolution();
-// The ladder and fan edge tables; 1.
+// The ladder and fan edge tables of the ring shapes: fixed for the largest
+// resolution (step i's edges do not depend on n), so always ready; 1.
 int InitWireRings();
 
 // The pool that holds every Wire record.
