@@ -5,6 +5,9 @@ namespace views {
 
 namespace {
 
+// The driver's own pool: its views and their buffers.
+model::Pool gNibblePool;
+
 constexpr win::COLORREF kLayer0 = win::RGB(0x11, 0x11, 0x80);
 constexpr win::COLORREF kLayer1 = win::RGB(0x99, 0x99, 0x99);
 constexpr win::COLORREF kLayer2 = win::RGB(0xFF, 0x10, 0x40);
@@ -22,7 +25,7 @@ win::RGBQUAD Quad(win::COLORREF c)
 void Close(ViewInfo* view)
 {
     NibbleView* n = Data(view);
-    model::Pool* pool = n->pool;
+    model::Pool* pool = &gNibblePool;
     NibbleTextClose(&n->text, pool);
     NibbleFree(&n->buffer, pool);
     model::MemFree(pool, n);
@@ -59,9 +62,10 @@ void Object(ViewInfo* view, model::Wire* wire, int32_t code) { NibbleSegments(&D
 
 const ViewDriver kNibbleViewDriver = {Close, nullptr, Clear, Show, Point, Line, Text, Object};
 
-ViewInfo* NibbleOpenView(model::Pool* pool, int32_t originX, int32_t originY, int32_t width, int32_t height,
+ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window)
 {
+    model::Pool* pool = &gNibblePool;
     auto* view = static_cast<ViewInfo*>(model::MemAlloc(pool, sizeof(ViewInfo)));
     auto* n = static_cast<NibbleView*>(model::MemAlloc(pool, sizeof(NibbleView)));
     if (!view || !n || !NibbleAlloc(&n->buffer, pool, width, height) ||
@@ -73,7 +77,6 @@ ViewInfo* NibbleOpenView(model::Pool* pool, int32_t originX, int32_t originY, in
         model::MemFree(pool, view);
         return nullptr;
     }
-    n->pool = pool;
     n->window = window;
     win::BITMAPINFOHEADER& h = n->dib.header;
     h.biSize = sizeof(win::BITMAPINFOHEADER);

@@ -15,7 +15,6 @@
 namespace views {
 
 struct NibbleView {
-    model::Pool* pool;
     NibbleBuffer buffer;
     NibbleTextRaster text;
     struct {
@@ -33,7 +32,7 @@ extern const ViewDriver kNibbleViewDriver;
 // A view of width x height (width a multiple of 8) at the origin of window's
 // client area, with the driver's colours; null (nothing kept) when a buffer
 // or device resource cannot be made.
-ViewInfo* NibbleOpenView(model::Pool* pool, int32_t originX, int32_t originY, int32_t width, int32_t height,
+ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window);
 // The merged layers copied 1:1 to the view origin of dc (the paint callback
 // and ShowView).

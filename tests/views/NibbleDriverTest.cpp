@@ -49,10 +49,9 @@ std::string Shell(const std::string& command)
 
 TEST(NibbleDriver, ShowMergesTheLayersInTheirColours)
 {
-    model::Pool pool;
-    ViewInfo* view = NibbleOpenView(&pool, 8, 4, 64, 32, nullptr);
+    ViewInfo* view = NibbleOpenView(8, 4, 64, 32, nullptr);
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(NibbleOpenView(&pool, 0, 0, 60, 32, nullptr), nullptr) << "width not a multiple of 8";
+    EXPECT_EQ(NibbleOpenView(0, 0, 60, 32, nullptr), nullptr) << "width not a multiple of 8";
     DrawPoint(view, 1, 1, 0);
     DrawPoint(view, 2, 1, 1);
     DrawPoint(view, 3, 1, 0);
@@ -100,8 +99,7 @@ TEST(NibbleDriver, ScreenshotOfASmallWorld)
     const float origin[3] = {-100, -75, -10}, size[3] = {200, 150, 100}, zero[3] = {0, 0, 0};
     ASSERT_EQ(PushView(origin, size, zero, zero, kViewPlan, 0), 1);
 
-    model::Pool pool;
-    ViewInfo* view = NibbleOpenView(&pool, 0, 0, 160, 120, nullptr);
+    ViewInfo* view = NibbleOpenView(0, 0, 160, 120, nullptr);
     ASSERT_NE(view, nullptr);
     DrawView(view, world.root);
     Target target(160, 120);
