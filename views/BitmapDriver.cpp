@@ -101,12 +101,11 @@ void Clear(ViewInfo* view, int32_t mask)
 
 void Show(ViewInfo* view)
 {
-    BitmapView* b = Data(view);
-    if (!b->window)
+    if (!view->window)
         return;
-    win::HDC dc = win::GetDC(b->window);
+    win::HDC dc = win::GetDC(view->window);
     BitmapShowTo(view, dc);
-    win::ReleaseDC(b->window, dc);
+    win::ReleaseDC(view->window, dc);
 }
 
 void Point(ViewInfo* view, int32_t x, int32_t y, int32_t code)
@@ -173,7 +172,7 @@ ViewInfo* BitmapOpenView(int32_t originX, int32_t originY, int32_t width, int32_
         model::MemFree(pool, b);
         return nullptr;
     }
-    b->window = window;
+    view->window = window;
     view->driverData = b;
     win::HDC screen = win::GetDC(nullptr);
     bool ok = true;

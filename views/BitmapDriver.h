@@ -23,7 +23,6 @@ struct BitmapLayer {
 struct BitmapView {
     BitmapLayer layers[3];
     BitmapLayer composite;
-    win::HWND window;  // where ShowView copies the view
 };
 
 // Slots of the drawing operations and CloseView; OpenView is filled by the

@@ -36,12 +36,11 @@ void Clear(ViewInfo* view, int32_t mask) { NibbleClear(&Data(view)->buffer, mask
 
 void Show(ViewInfo* view)
 {
-    NibbleView* n = Data(view);
-    if (!n->window)
+    if (!view->window)
         return;
-    win::HDC dc = win::GetDC(n->window);
+    win::HDC dc = win::GetDC(view->window);
     NibbleShowTo(view, dc);
-    win::ReleaseDC(n->window, dc);
+    win::ReleaseDC(view->window, dc);
 }
 
 void Point(ViewInfo* view, int32_t x, int32_t y, int32_t code) { NibblePoint(&Data(view)->buffer, x, y, code); }
@@ -77,7 +76,7 @@ ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_
         model::MemFree(pool, view);
         return nullptr;
     }
-    n->window = window;
+    view->window = window;
     win::BITMAPINFOHEADER& h = n->dib.header;
     h.biSize = sizeof(win::BITMAPINFOHEADER);
     h.biWidth = width;

@@ -21,7 +21,6 @@ struct NibbleView {
         win::BITMAPINFOHEADER header;
         win::RGBQUAD colours[8];
     } dib;
-    win::HWND window;  // where ShowView copies the view
 };
 
 // Slots of the drawing operations and CloseView; OpenView is filled by the

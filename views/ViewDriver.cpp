@@ -1,5 +1,11 @@
 #include "views/ViewDriver.h"
 
+#include <cstdlib>
+
+#include "platform/Window.h"
+#include "views/BitmapDriver.h"
+#include "views/NibbleDriver.h"
+
 namespace views {
 
 ViewRect ViewRectangle(int32_t clientWidth, int32_t clientTop, int32_t clientBottom, int32_t controlsBottom,
@@ -15,6 +21,53 @@ ViewRect ViewRectangle(int32_t clientWidth, int32_t clientTop, int32_t clientBot
         r.height = 0;
     return r;
 }
+
+namespace {
+
+struct DriverChoice {
+    const ViewDriver* driver;
+    int32_t widthMultiple;
+    ViewInfo* (*open)(int32_t x, int32_t y, int32_t width, int32_t height, win::HWND window);
+};
+const DriverChoice kDrivers[] = {{&kNibbleViewDriver, 8, NibbleOpenView}, {&kBitmapViewDriver, 16, BitmapOpenView}};
+const DriverChoice* gChosen = nullptr;
+bool gExitRegistered = false;
+
+} // namespace
+
+ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
+                     int32_t controlsBottom)
+{
+    if (window)
+        win::SetFocus(window);
+    if (!gExitRegistered) {
+        std::atexit(BitmapDriverExit);
+        gExitRegistered = true;
+    }
+    for (const DriverChoice& d : kDrivers) {
+        if (gChosen && gChosen != &d)
+            continue;
+        const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
+        if (ViewInfo* view = d.open(r.x, r.y, r.width, r.height, window)) {
+            gChosen = &d;
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void CloseViewSaving(ViewInfo* view, int32_t savedRect[4])
+{
+    if (!view)
+        return;
+    win::RECT r;
+    if (savedRect && view->window && win::GetWindowRect(view->window, &r)) {
+        savedRect[0] = r.left, savedRect[1] = r.top, savedRect[2] = r.right, savedRect[3] = r.bottom;
+    }
+    view->driver->CloseView(view);
+}
+
+const ViewDriver* ChosenViewDriver() { return gChosen ? gChosen->driver : nullptr; }
 
 void ClearView(ViewInfo* view, int32_t mask) { view->driver->ClearView(view, mask & kDrawLayerMask); }
 

@@ -8,6 +8,7 @@
 
 #include "model/Records.h"
 #include "model/Wire.h"
+#include "platform/WinTypes.h"
 #include "views/ViewTransform.h"
 
 struct DiagInfo;
@@ -27,6 +28,7 @@ struct ViewInfo {
     Viewport viewport;
     DiagInfo* diag;
     DisplayInfo* owner;
+    win::HWND window;  // the dialog the view is shown in
     uint32_t layerColour[3];  // COLORREF 0x00BBGGRR
     uint32_t background;
     int32_t originX, originY;  // in the dialog's client area
@@ -55,6 +57,19 @@ struct ViewRect {
 // driver and 16 for the bitmap driver.
 ViewRect ViewRectangle(int32_t clientWidth, int32_t clientTop, int32_t clientBottom, int32_t controlsBottom,
                        int32_t widthMultiple);
+
+// Opens a view in the client area of window below its controls: with the
+// driver chosen earlier, else the nibble driver and then the bitmap driver,
+// keeping the first that opens (none: null, and the next call tries again).
+// Gives the window the keyboard focus; the first call registers the exit
+// handler. The toolkit's OpenView calls it with its dialog's geometry.
+ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
+                     int32_t controlsBottom);
+// Saves the window's screen rectangle (left, top, right, bottom) into
+// savedRect, when given, then the driver closes the view.
+void CloseViewSaving(ViewInfo* view, int32_t savedRect[4]);
+// The driver chosen by the first successful open; null before.
+const ViewDriver* ChosenViewDriver();
 
 void ClearView(ViewInfo* view, int32_t mask);
 void ShowView(ViewInfo* view);

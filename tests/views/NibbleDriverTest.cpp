@@ -7,6 +7,8 @@
 
 #include "ViewFixtures.h"
 #include "model/Constructors.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
 #include "views/EditorView.h"
 #include "views/NibbleDriver.h"
 #include "views/Wires.h"
@@ -141,4 +143,40 @@ TEST(NibbleDriver, ScreenshotOfASmallWorld)
     ClearViews();
     FreeGridSegments();
     FreeWirePool();
+}
+
+TEST(ViewFrontEnd, OpensTheNibbleDriverInAWindowAndSavesItsRectangle)
+{
+    platform::ResetWindowSystem();
+    win::WNDCLASSA wc{};
+    wc.lpfnWndProc = win::DefWindowProcA;
+    wc.lpszClassName = "ViewHost";
+    ASSERT_NE(win::RegisterClassA(&wc), 0);
+    win::HWND window = win::CreateWindowExA(0, "ViewHost", "view", win::WS_POPUP | win::WS_VISIBLE, 20, 30, 700, 500,
+                                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ViewInfo* view = OpenViewAt(window, 645, 0, 480, 60);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ChosenViewDriver(), &kNibbleViewDriver);
+    EXPECT_EQ(view->width, 640);
+    EXPECT_EQ(view->originX, 2);
+    EXPECT_EQ(view->originY, 60);
+    EXPECT_EQ(view->height, 420);
+    EXPECT_EQ(win::GetFocus(), window);
+    ClearView(view, 7);
+    DrawLine(view, 0, 0, 639, 0, 2);
+    ShowView(view);
+    win::HDC dc = win::GetDC(window);
+    EXPECT_EQ(win::GetPixel(dc, 2 + 100, 60), win::RGB(0xFF, 0x10, 0x40));
+    EXPECT_EQ(win::GetPixel(dc, 2 + 100, 61), win::RGB(0xFF, 0xFF, 0xFF));
+    win::ReleaseDC(window, dc);
+    int32_t saved[4] = {0, 0, 0, 0};
+    CloseViewSaving(view, saved);
+    win::RECT r;
+    ASSERT_TRUE(win::GetWindowRect(window, &r));
+    EXPECT_EQ(saved[0], r.left);
+    EXPECT_EQ(saved[3], r.bottom);
+    EXPECT_EQ(saved[2] - saved[0], 700);
+    win::DestroyWindow(window);
+    platform::ResetWindowSystem();
 }
