@@ -11,8 +11,10 @@
 #include "platform/WinTypes.h"
 #include "views/ViewTransform.h"
 
+namespace diag {
 struct DiagInfo;
 struct DisplayInfo;
+} // namespace diag
 
 namespace views {
 
@@ -26,8 +28,8 @@ struct ViewDriver;
 struct ViewInfo {
     const ViewDriver* driver;
     Viewport viewport;
-    DiagInfo* diag;
-    DisplayInfo* owner;
+    diag::DiagInfo* diag;
+    diag::DisplayInfo* owner;
     win::HWND window;  // the dialog the view is shown in
     uint32_t layerColour[3];  // COLORREF 0x00BBGGRR
     uint32_t background;
@@ -38,7 +40,7 @@ struct ViewInfo {
 
 struct ViewDriver {
     void (*CloseView)(ViewInfo* view);
-    ViewInfo* (*OpenView)(DisplayInfo* owner, DiagInfo* diag);
+    ViewInfo* (*OpenView)(diag::DisplayInfo* owner, diag::DiagInfo* diag);
     void (*ClearView)(ViewInfo* view, int32_t mask);
     void (*ShowView)(ViewInfo* view);
     void (*DrawPoint)(ViewInfo* view, int32_t x, int32_t y, int32_t code);

@@ -8,7 +8,7 @@ std::vector<DrawCall>& Calls(views::ViewInfo* v) { return static_cast<RecordingV
 
 const views::ViewDriver kRecordingDriver = {
     [](views::ViewInfo*) {},
-    [](DisplayInfo*, DiagInfo*) -> views::ViewInfo* { return nullptr; },
+    [](diag::DisplayInfo*, diag::DiagInfo*) -> views::ViewInfo* { return nullptr; },
     [](views::ViewInfo* v, int32_t mask) { Calls(v).push_back({DrawCall::Clear, 0, 0, 0, 0, mask, {}, nullptr}); },
     [](views::ViewInfo* v) { Calls(v).push_back({DrawCall::Show, 0, 0, 0, 0, 0, {}, nullptr}); },
     [](views::ViewInfo* v, int32_t x, int32_t y, int32_t code) {
