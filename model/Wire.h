@@ -31,6 +31,11 @@ struct Wire {
     int32_t flags;
     int32_t columns;  // point grid along u
     int32_t rows;     // point grid along v
+    int32_t pointCapacity;  // points the point and projected arrays hold
+    int32_t sharedEdges;    // nonzero: edges is a shared table, not a block of pool
 };
+
+// Edges hold 16-bit point indices, so a wire never has more points than this.
+inline constexpr int32_t kMaxWirePoints = 65536;
 
 } // namespace model

@@ -1,0 +1,386 @@
+// DIB rows to and from pixels: 1, 4, 8, 16, 24 and 32 bits, BI_RGB and
+// BI_BITFIELDS, top-down and bottom-up, and the DIB blits and bitmap calls.
+#include "platform/Dib.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/Gdi.h"
+
+namespace platform {
+namespace {
+
+int Shift(uint32_t mask)
+{
+    int s = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+// Channel value scaled to 8 bits.
+uint32_t Channel(uint32_t v, uint32_t mask)
+{
+    if (!mask)
+        return 0;
+    int s = Shift(mask);
+    uint32_t m = mask >> s;
+    uint32_t c = (v & mask) >> s;
+    return m >= 255 ? (c * 255 + m / 2) / m : (c * 255 + m / 2) / m;
+}
+
+uint32_t Luminance(uint32_t p)
+{
+    return (((p >> 16) & 0xFF) * 30 + ((p >> 8) & 0xFF) * 59 + (p & 0xFF) * 11) / 100;
+}
+
+int Nearest(const std::vector<uint32_t>& table, uint32_t p)
+{
+    int best = 0;
+    int bestDist = 1 << 30;
+    for (size_t i = 0; i < table.size(); ++i) {
+        int dr = static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((table[i] >> 16) & 0xFF);
+        int dg = static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((table[i] >> 8) & 0xFF);
+        int db = static_cast<int>(p & 0xFF) - static_cast<int>(table[i] & 0xFF);
+        int d = dr * dr + dg * dg + db * db;
+        if (d < bestDist) {
+            bestDist = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool ParseDib(const win::BITMAPINFO* info, win::UINT usage, win::HDC dc, DibLayout* out)
+{
+    if (!info)
+        return false;
+    const win::BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biSize < sizeof(win::BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biWidth > 65536 || h.biHeight > 65536 || h.biHeight < -65536)
+        return false;
+    DibLayout d;
+    d.width = h.biWidth;
+    d.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    d.topDown = h.biHeight < 0;
+    d.bits = h.biBitCount;
+    if (d.bits != 1 && d.bits != 4 && d.bits != 8 && d.bits != 16 && d.bits != 24 && d.bits != 32)
+        return false;
+    d.stride = ((d.width * d.bits + 31) / 32) * 4;
+    const uint8_t* table = reinterpret_cast<const uint8_t*>(info) + h.biSize;
+    if (h.biCompression == win::BI_BITFIELDS) {
+        if (d.bits != 16 && d.bits != 32)
+            return false;
+        std::memcpy(d.masks, table, sizeof d.masks);
+    } else if (h.biCompression == win::BI_RGB) {
+        if (d.bits == 16) {
+            d.masks[0] = 0x7C00;
+            d.masks[1] = 0x03E0;
+            d.masks[2] = 0x001F;
+        } else if (d.bits == 32) {
+            d.masks[0] = 0xFF0000;
+            d.masks[1] = 0xFF00;
+            d.masks[2] = 0xFF;
+        }
+    } else {
+        return false;
+    }
+    if (d.bits <= 8) {
+        size_t n = h.biClrUsed ? std::min<size_t>(h.biClrUsed, size_t{1} << d.bits) : size_t{1} << d.bits;
+        d.colors.resize(size_t{1} << d.bits, 0);
+        if (usage == win::DIB_PAL_COLORS) {
+            const auto* idx = reinterpret_cast<const uint16_t*>(table);
+            win::HPALETTE pal = dc && ValidDC(dc) ? dc->palette : nullptr;
+            for (size_t i = 0; i < n; ++i)
+                if (pal && idx[i] < pal->entries.size()) {
+                    const win::PALETTEENTRY& e = pal->entries[idx[i]];
+                    d.colors[i] = (uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue;
+                }
+        } else {
+            const auto* q = reinterpret_cast<const win::RGBQUAD*>(table);
+            for (size_t i = 0; i < n; ++i)
+                d.colors[i] = (uint32_t{q[i].rgbRed} << 16) | (uint32_t{q[i].rgbGreen} << 8) | q[i].rgbBlue;
+        }
+    }
+    *out = std::move(d);
+    return true;
+}
+
+void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out)
+{
+    switch (d.bits) {
+    case 1:
+        for (int x = 0; x < d.width; ++x)
+            out[x] = d.colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = 0; x < d.width; ++x)
+            out[x] = d.colors[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4];  // even pixel in the high nibble
+        break;
+    case 8:
+        for (int x = 0; x < d.width; ++x)
+            out[x] = d.colors[row[x]];
+        break;
+    case 16:
+        for (int x = 0; x < d.width; ++x) {
+            uint32_t v = row[2 * x] | (uint32_t{row[2 * x + 1]} << 8);
+            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+        }
+        break;
+    case 24:
+        for (int x = 0; x < d.width; ++x)
+            out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+        break;
+    default: {
+        if (d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF) {
+            const auto* p = reinterpret_cast<const uint32_t*>(row);
+            for (int x = 0; x < d.width; ++x)
+                out[x] = p[x] & 0xFFFFFF;
+            break;
+        }
+        for (int x = 0; x < d.width; ++x) {
+            uint32_t v;
+            std::memcpy(&v, row + 4 * x, 4);
+            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+        }
+        break;
+    }
+    }
+}
+
+SourceRows DibSource(const DibLayout& d, const void* data, int first, int count, win::HDC dst)
+{
+    SourceRows rows;
+    PrepareDC(dst);  // settles whether the destination is monochrome
+    rows.width = d.width;
+    rows.height = d.height;
+    const auto* base = static_cast<const uint8_t*>(data);
+    bool mono = dst->monochrome;
+    uint32_t bk = PixelFromColorRef(dst->bkColor);
+    bool direct = d.bits == 32 && d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF && !mono;
+    rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
+        int stored = d.topDown ? y : d.height - 1 - y;
+        if (stored < first || stored >= first + count)
+            return nullptr;
+        const uint8_t* r = base + static_cast<size_t>(stored - first) * d.stride;
+        if (direct)
+            return reinterpret_cast<const uint32_t*>(r);  // the copy masks the unused top byte
+        DecodeDibRow(d, r, scratch);
+        if (mono)
+            for (int x = 0; x < d.width; ++x)
+                scratch[x] = (scratch[x] == bk || Luminance(scratch[x]) >= 128) ? 0xFFFFFF : 0;
+        return scratch;
+    };
+    return rows;
+}
+
+} // namespace platform
+
+namespace win {
+
+using namespace platform;
+
+int SetDIBitsToDevice(HDC dc, int x, int y, DWORD width, DWORD height, int sx, int sy, UINT startScan,
+                      UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    DibLayout d;
+    if (!ValidDC(dc) || !bits || !ParseDib(info, usage, dc, &d))
+        return 0;
+    SourceRows src = DibSource(d, bits, static_cast<int>(startScan), static_cast<int>(scanLines), dc);
+    int w = static_cast<int>(width), h = static_cast<int>(height);
+    int top = d.topDown ? sy : d.height - sy - h;  // bottom-up DIBs count source rows from the bottom
+    TransferPixels(dc, x, y, w, h, &src, sx, top, w, h, SRCCOPY);
+    return static_cast<int>(scanLines);
+}
+
+int StretchDIBits(HDC dc, int x, int y, int width, int height, int sx, int sy, int sw, int sh,
+                  const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    DibLayout d;
+    if (!ValidDC(dc) || !ParseDib(info, usage, dc, &d) || (!bits && RopUsesSource(rop)) || sw == 0 || sh == 0)
+        return 0;
+    if (!RopUsesSource(rop))
+        return PatBlt(dc, x, y, width, height, rop) ? d.height : 0;
+    SourceRows src = DibSource(d, bits, 0, d.height, dc);
+    int top = d.topDown ? sy : d.height - sy - sh;
+    return TransferPixels(dc, x, y, width, height, &src, sx, top, sw, sh, rop) ? d.height : 0;
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void* bits)
+{
+    if (width < 0 || height < 0 || width > 32768 || height > 32768)
+        return nullptr;
+    auto* b = new BitmapObject;
+    b->type = OBJ_BITMAP;
+    b->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
+    b->surface.resize(std::max(1, width), std::max(1, height), 0);
+    if (bits) {
+        const auto* p = static_cast<const uint8_t*>(bits);
+        int rowBytes = b->bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : width * 4;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* r = p + static_cast<size_t>(y) * rowBytes;
+                uint32_t v;
+                if (b->bitsPerPixel == 1) {
+                    v = ((r[x >> 3] >> (7 - (x & 7))) & 1) ? 0xFFFFFF : 0;
+                } else {
+                    std::memcpy(&v, r + 4 * x, 4);
+                    v &= 0xFFFFFF;
+                }
+                b->surface.row(y)[x] = v;
+            }
+    }
+    TrackObject(b);
+    return b;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
+{
+    if (!ValidDC(dc))
+        return nullptr;
+    // Compatible with what the DC draws on: a memory DC that still holds its
+    // default (monochrome) bitmap gives monochrome bitmaps.
+    bool mono = dc->memory && dc->bitmap && dc->bitmap->bitsPerPixel == 1;
+    if (width <= 0 || height <= 0)
+        return CreateBitmap(1, 1, 1, 1, nullptr);
+    return CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr);
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits)
+{
+    if (!ValidObject(bitmap) || bitmap->type != OBJ_BITMAP || !bits || size <= 0)
+        return 0;
+    Surface& s = bitmap->surface;
+    auto* out = static_cast<uint8_t*>(bits);
+    int rowBytes = bitmap->bitsPerPixel == 1 ? ((s.width + 15) / 16) * 2 : s.width * 4;
+    LONG total = std::min<LONG>(size, rowBytes * s.height);
+    std::memset(out, 0, total);
+    for (LONG i = 0; i < total; ++i) {
+        int y = i / rowBytes, off = i % rowBytes;
+        if (bitmap->bitsPerPixel == 1) {
+            uint8_t v = 0;
+            for (int b = 0; b < 8; ++b) {
+                int x = off * 8 + b;
+                if (x < s.width && s.row(y)[x])
+                    v |= 0x80 >> b;
+            }
+            out[i] = v;
+        } else {
+            uint32_t p = s.row(y)[off / 4];
+            out[i] = static_cast<uint8_t>(p >> (8 * (off % 4)));
+        }
+    }
+    return total;
+}
+
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, BITMAPINFO* info, UINT)
+{
+    if (!ValidObject(bitmap) || bitmap->type != OBJ_BITMAP || !info)
+        return 0;
+    Surface& s = bitmap->surface;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biBitCount == 0) {
+        h.biWidth = s.width;
+        h.biHeight = s.height;
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<WORD>(bitmap->bitsPerPixel);
+        h.biCompression = BI_RGB;
+    }
+    int bitsOut = h.biBitCount;
+    if ((bitsOut != 1 && bitsOut != 4 && bitsOut != 8 && bitsOut != 24 && bitsOut != 32) || h.biWidth <= 0)
+        return 0;
+    int width = h.biWidth;
+    int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    bool topDown = h.biHeight < 0;
+    int stride = ((width * bitsOut + 31) / 32) * 4;
+    h.biSizeImage = static_cast<DWORD>(stride * height);
+    // Colour table for indexed output.
+    std::vector<uint32_t> table;
+    if (bitsOut == 1) {
+        table = {0, 0xFFFFFF};
+    } else if (bitsOut <= 8) {
+        HPALETTE pal = ValidDC(dc) ? dc->palette : static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+        for (const PALETTEENTRY& e : pal->entries)
+            table.push_back((uint32_t{e.peRed} << 16) | (uint32_t{e.peGreen} << 8) | e.peBlue);
+        table.resize(size_t{1} << bitsOut, 0);
+    }
+    for (size_t i = 0; i < table.size(); ++i)
+        info->bmiColors[i] = RGBQUAD{static_cast<BYTE>(table[i]), static_cast<BYTE>(table[i] >> 8),
+                                     static_cast<BYTE>(table[i] >> 16), 0};
+    if (bitsOut == 32 && h.biCompression == BI_BITFIELDS) {
+        uint32_t masks[3] = {0xFF0000, 0xFF00, 0xFF};
+        std::memcpy(info->bmiColors, masks, sizeof masks);
+    }
+    if (!bits)
+        return static_cast<int>(std::min<UINT>(scanLines, static_cast<UINT>(height)));
+    auto* out = static_cast<uint8_t*>(bits);
+    int done = 0;
+    for (UINT k = 0; k < scanLines; ++k) {
+        int stored = static_cast<int>(startScan + k);
+        if (stored >= height)
+            break;
+        int y = topDown ? stored : height - 1 - stored;
+        uint8_t* r = out + static_cast<size_t>(k) * stride;
+        std::memset(r, 0, stride);
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = (y < s.height && x < s.width) ? s.row(y)[x] : 0;
+            switch (bitsOut) {
+            case 1:
+                if (bitmap->bitsPerPixel == 1 ? p != 0 : Luminance(p) >= 128)
+                    r[x >> 3] |= 0x80 >> (x & 7);
+                break;
+            case 4: r[x >> 1] |= static_cast<uint8_t>(Nearest(table, p) << ((x & 1) ? 0 : 4)); break;
+            case 8: r[x] = static_cast<uint8_t>(Nearest(table, p)); break;
+            case 24:
+                r[3 * x] = p & 0xFF;
+                r[3 * x + 1] = (p >> 8) & 0xFF;
+                r[3 * x + 2] = (p >> 16) & 0xFF;
+                break;
+            default: std::memcpy(r + 4 * x, &p, 4); break;
+            }
+        }
+        ++done;
+    }
+    return done;
+}
+
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT usage)
+{
+    DibLayout d;
+    if (!ValidObject(bitmap) || bitmap->type != OBJ_BITMAP || !bits || !ParseDib(info, usage, dc, &d))
+        return 0;
+    Surface& s = bitmap->surface;
+    std::vector<uint32_t> row(d.width);
+    int done = 0;
+    for (UINT k = 0; k < scanLines; ++k) {
+        int stored = static_cast<int>(startScan + k);
+        if (stored >= d.height)
+            break;
+        int y = d.topDown ? stored : d.height - 1 - stored;
+        DecodeDibRow(d, static_cast<const uint8_t*>(bits) + static_cast<size_t>(k) * d.stride, row.data());
+        if (y < s.height)
+            for (int x = 0; x < std::min(d.width, s.width); ++x)
+                s.row(y)[x] = bitmap->bitsPerPixel == 1 ? (Luminance(row[x]) >= 128 ? 0xFFFFFF : 0) : row[x];
+        ++done;
+    }
+    return done;
+}
+
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage)
+{
+    if (!header || header->biWidth <= 0 || header->biHeight == 0)
+        return nullptr;
+    int h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    HBITMAP b = CreateBitmap(header->biWidth, h, 1, header->biBitCount == 1 ? 1 : 32, nullptr);
+    if (b && (init & CBM_INIT) && bits && info)
+        SetDIBits(dc, b, 0, static_cast<UINT>(h), bits, info, usage);
+    return b;
+}
+
+} // namespace win

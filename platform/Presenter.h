@@ -1,0 +1,34 @@
+// What shows the virtual screen and delivers input: the headless presenter
+// (tests, scripted runs) and the screen presenter (one SDL2 window).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Surface.h"
+
+namespace platform {
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Blocks until input has been delivered through Input.h; false when no input
+    // can arrive any more (the run is over).
+    virtual bool waitInput() = 0;
+    // Delivers pending input without blocking.
+    virtual void pollInput() = 0;
+    virtual void present(const Surface& screen) = 0;
+    virtual bool native() const = 0;
+};
+
+std::unique_ptr<Presenter> MakeHeadlessPresenter();
+// Null when no native window can be opened.
+std::unique_ptr<Presenter> MakeScreenPresenter(const char* title, int width, int height);
+
+// Headless input script: steps run one at a time whenever the queue runs dry
+// and the program waits for input (GetMessage, WaitMessage).
+void QueueInputStep(std::function<void()> step);
+void ClearInputSteps();
+size_t PendingInputSteps();
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// The one pixel-transfer loop behind BitBlt, StretchBlt, PatBlt and the DIB
+// blits: destination rectangle through the DC's clip, source rows fetched in
+// the destination's pixel form, combined by a raster operation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/GdiState.h"
+
+namespace platform {
+
+// Result of raster operation index code (bits 16-23 of a ROP) on pattern,
+// source and destination pixels.
+uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d);
+// Result of mix mode (R2_ value) on pen and destination pixels.
+uint32_t Rop2(int mode, uint32_t pen, uint32_t d);
+inline bool RopUsesSource(uint32_t rop)
+{
+    uint8_t c = (rop >> 16) & 0xFF;
+    return ((c >> 2) & 0x33) != (c & 0x33);
+}
+
+struct SourceRows {
+    int width = 0, height = 0;
+    // Source row y (0 <= y < height) as width device pixels of the destination;
+    // may return a pointer into the source or fill and return scratch.
+    std::function<const uint32_t*(int y, uint32_t* scratch)> row;
+};
+
+// Draws the source rectangle (sx, sy, sw, sh) onto the destination rectangle
+// (x, y, w, h) in logical coordinates, stretching by nearest pixel; negative
+// sizes mirror. A null source serves pattern-only operations.
+bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* src, int sx, int sy,
+                    int sw, int sh, uint32_t rop);
+
+// Source rows of a memory DC's bitmap converted for the destination DC.
+SourceRows SourceOfDC(win::HDC src, win::HDC dst);
+
+} // namespace platform

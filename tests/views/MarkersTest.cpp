@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+#include "RecordingDriver.h"
+#include "views/Markers.h"
+
+using namespace views;
+using views_test::DrawCall;
+using views_test::RecordingView;
+
+namespace {
+
+class MarkersTest : public testing::Test {
+protected:
+    void TearDown() override { MarkFree(&list); }
+    void Add(int32_t x, int32_t y, double parameter, void* item = nullptr)
+    {
+        const int32_t p[2] = {x, y};
+        ASSERT_EQ(MarkAdd(&list, p, item, 0, parameter), 1);
+    }
+    int32_t Blocks() const
+    {
+        int32_t n = 0;
+        for (model::Node* b = list.blocks.first; b; b = b->next)
+            ++n;
+        return n;
+    }
+    MarkList list{};
+};
+
+} // namespace
+
+TEST_F(MarkersTest, The129thMarkerOpensASecondBlock)
+{
+    for (int i = 0; i < 128; ++i)
+        Add(i, 0, 1);
+    EXPECT_EQ(Blocks(), 1);
+    Add(500, 0, 1);
+    EXPECT_EQ(Blocks(), 2);
+    EXPECT_EQ(MarkCount(&list), 129);
+    int32_t all[2] = {0, 0}, far[2] = {1000, 0};
+    MarkSelectRect(&list, all, far);
+    EXPECT_EQ(MarkClear(&list), 1);
+    EXPECT_EQ(Blocks(), 1);
+    EXPECT_EQ(MarkCount(&list), 0);
+    auto* first = static_cast<MarkBlock*>(list.blocks.first.get());
+    for (const MarkEntry& e : first->entries)
+        EXPECT_EQ(e.flags, 0);
+    MarkList empty{};
+    EXPECT_EQ(MarkClear(&empty), 0);
+}
+
+TEST_F(MarkersTest, FindPrefersTheSmallestParameterWithinTwoPixels)
+{
+    int a, b, c;
+    Add(10, 10, 5.0, &a);
+    Add(11, 12, 3.0, &b);
+    const int32_t q[2] = {12, 11}, far[2] = {14, 10}, tie[2] = {40, 40};
+    ASSERT_NE(MarkFind(&list, q), nullptr);
+    EXPECT_EQ(MarkFind(&list, q)->item, &b);
+    EXPECT_EQ(MarkFind(&list, far), nullptr) << "4 pixels away in x";
+    Add(40, 41, 2.0, &a);
+    Add(41, 40, 2.0, &c);
+    EXPECT_EQ(MarkFind(&list, tie)->item, &a) << "the first of equal parameters";
+    MarkList empty{};
+    EXPECT_EQ(MarkFind(&empty, q), nullptr);
+}
+
+TEST_F(MarkersTest, SelectionSurvivesRewindAndToggles)
+{
+    Add(10, 50, 1);
+    Add(30, 30, 1);
+    Add(60, 60, 1);
+    int32_t c1[2] = {50, 10}, c2[2] = {10, 50};
+    MarkSelectRect(&list, c1, c2);
+    EXPECT_EQ(c1[0], 10);  // corners put in order in place
+    EXPECT_EQ(c2[1], 50);
+    auto* block = static_cast<MarkBlock*>(list.blocks.first.get());
+    EXPECT_EQ(block->entries[0].flags, kMarkSelected) << "bounds are inside";
+    EXPECT_EQ(block->entries[1].flags, kMarkSelected);
+    EXPECT_EQ(block->entries[2].flags, 0);
+    MarkRewind(&list);
+    EXPECT_EQ(MarkCount(&list), 0);
+    Add(12, 52, 1);
+    EXPECT_EQ(block->entries[0].flags, kMarkSelected) << "re-added markers keep their selection";
+    const int32_t p[2] = {12, 52};
+    EXPECT_EQ(MarkToggle(&list, p)->flags, 0);
+    EXPECT_EQ(MarkToggle(&list, p)->flags, kMarkSelected);
+    int32_t d1[2] = {0, 0}, d2[2] = {100, 100};
+    MarkDeselectRect(&list, d1, d2);
+    EXPECT_EQ(block->entries[0].flags, 0);
+}
+
+TEST_F(MarkersTest, RemoveAtFillsHolesAndFreesTrailingBlocks)
+{
+    for (int i = 0; i < 130; ++i)
+        Add(i % 2 ? 100 : 5, 5, i);
+    const int32_t p[2] = {5, 5};
+    EXPECT_EQ(MarkRemoveAt(&list, p), 65);
+    EXPECT_EQ(MarkCount(&list), 65);
+    EXPECT_EQ(Blocks(), 1);
+    EXPECT_EQ(MarkFind(&list, p), nullptr);
+    int32_t none[2] = {0, 0};
+    const int32_t at[2] = {100, 5};
+    EXPECT_EQ(MarkFind(&list, at)->parameter, 1.0f);
+    EXPECT_EQ(MarkAddInt(&list, none, 77, 3), 1);
+    EXPECT_EQ(MarkCount(&list), 66);
+}
+
+TEST_F(MarkersTest, DrawUsesLayer2ForSelected)
+{
+    RecordingView rec(100, 100);
+    Add(50, 50, 1);
+    Add(0, 0, 1);  // at the corner: only the points inside the view are drawn
+    static_cast<MarkBlock*>(list.blocks.first.get())->entries[0].flags = kMarkSelected;
+    MarkDraw(rec.view(), &list);
+    EXPECT_EQ(rec.Of(DrawCall::Point).size(), 25u + 9u);
+    for (const DrawCall& c : rec.calls)
+        EXPECT_EQ(c.code, 2);
+    rec.calls.clear();
+    MarkDrawSel(rec.view(), &list);
+    int selected = 0;
+    for (const DrawCall& c : rec.calls) {
+        EXPECT_GE(c.x0, 0);
+        selected += c.code == 2;
+    }
+    EXPECT_EQ(selected, 25);
+}
+
+TEST(RubberBand, DrawsAndErasesByExclusiveOr)
+{
+    RecordingView rec(200, 100, 10, 20);
+    int32_t start[2], end[2];
+    const int32_t outside[2] = {5, 30};
+    EXPECT_EQ(RubberStart(rec.view(), outside, start, end), 0);
+    EXPECT_TRUE(rec.calls.empty());
+    const int32_t a[2] = {30, 40}, b[2] = {80, 90}, c[2] = {500, 500};
+    ASSERT_EQ(RubberStart(rec.view(), a, start, end), 1);
+    EXPECT_EQ(start[0], 20);
+    EXPECT_EQ(start[1], 20);
+    RubberMove(rec.view(), b, start, end);
+    EXPECT_EQ(end[0], 70);
+    RubberMove(rec.view(), c, start, end);
+    EXPECT_EQ(end[0], 199);  // clamped into the view
+    EXPECT_EQ(end[1], 99);
+    float c1[3], c2[3];
+    RubberEnd(rec.view(), c, start, end, c1, c2, kViewCamera);
+    // Every rectangle drawn is drawn twice: the band leaves nothing behind.
+    std::map<std::tuple<int, int, int, int>, int> lines;
+    for (const DrawCall& call : rec.Of(DrawCall::Line)) {
+        EXPECT_EQ(call.code, kDrawXor | 2);
+        ++lines[{call.x0, call.y0, call.x1, call.y1}];
+    }
+    for (const auto& [line, count] : lines)
+        EXPECT_EQ(count % 2, 0);
+    for (const DrawCall& call : rec.Of(DrawCall::Clear))
+        EXPECT_EQ(call.code, 0) << "nothing is cleared under the band";
+    EXPECT_EQ(rec.Of(DrawCall::Show).size(), rec.Of(DrawCall::Clear).size());
+    EXPECT_NEAR(c1[2], 0, 1e-6);
+    EXPECT_NEAR(c2[2], 1, 1e-6);
+}
+
+TEST(RubberBand, RectToBoxInEveryView)
+{
+    const float zero[3] = {0, 0, 0};
+    const float o[3] = {0, 0, 0}, s[3] = {100, 100, 100};
+    const float p[2] = {0.25f, 0.75f}, q[2] = {0.75f, 0.25f};
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(SetViewTransform(o, s, zero, zero, kind), 1);
+        float c1[3], c2[3];
+        RectToBox(c1, c2, q, p, kind);  // corners in either order
+        // The middle half across and up, the full depth, as a minimum corner and a positive size.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GT(c2[i], 0);
+            EXPECT_NEAR(c1[i] + c2[i] / 2, 50, 1e-3);
+        }
+        int depthAxis = kind == 0 ? 2 : (kind == 1 ? 1 : 0);
+        EXPECT_NEAR(c2[depthAxis], 100, 1e-3);
+        EXPECT_NEAR(c2[(depthAxis + 1) % 3], 50, 1e-3);
+        // Pushing that box keeps the depth direction of the view.
+        ASSERT_EQ(SetViewTransform(c1, c2, zero, zero, kind), 1);
+        float near[3] = {0, 0, 0}, world[3];
+        ViewToWorld(near, world);
+        const float top[3] = {100, 0, 100};  // the viewer's side: z max, y min, x max
+        EXPECT_NEAR(world[depthAxis], kind == 1 ? 0 : top[depthAxis], 1e-3);
+        ASSERT_EQ(SetViewTransform(o, s, zero, zero, kind), 1);
+    }
+    // A click widens by 0.1 of the view on each side.
+    const float click[2] = {0.5f, 0.5f};
+    float c1[3], c2[3];
+    RectToBox(c1, c2, click, click, kViewCamera);
+    EXPECT_NEAR(c1[0], -0.2f, 1e-6);
+    EXPECT_NEAR(c1[1], -0.2f, 1e-6);
+    EXPECT_NEAR(c2[0], 0.2f, 1e-6);
+    EXPECT_NEAR(c2[1], 0.2f, 1e-6);
+    EXPECT_EQ(c1[2], 0);
+    EXPECT_EQ(c2[2], 1);
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "views/NibbleBuffer.h"
+
+using namespace views;
+
+namespace {
+
+class NibbleTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(NibbleAlloc(&buffer, &pool, 32, 16), 1); }
+    void TearDown() override { NibbleFree(&buffer, &pool); }
+    std::vector<uint8_t> Snapshot() const { return {buffer.pixels, buffer.pixels + 32 * 16 / 2}; }
+    // Pixels of the row whose nibble has the bit.
+    std::vector<int> Row(int y, int bit) const
+    {
+        std::vector<int> xs;
+        for (int x = 0; x < buffer.width; ++x)
+            if (NibbleAt(&buffer, x, y) & bit)
+                xs.push_back(x);
+        return xs;
+    }
+    int Count(int bit) const
+    {
+        int n = 0;
+        for (int y = 0; y < buffer.height; ++y)
+            n += static_cast<int>(Row(y, bit).size());
+        return n;
+    }
+    model::Pool pool;
+    NibbleBuffer buffer{};
+};
+
+} // namespace
+
+TEST(Nibble, AllocRefusesUnalignedWidths)
+{
+    model::Pool pool;
+    NibbleBuffer b;
+    EXPECT_EQ(NibbleAlloc(&b, &pool, 644, 10), 0);
+    EXPECT_EQ(NibbleAlloc(&b, &pool, 640, 0), 0);
+    EXPECT_EQ(b.pixels, nullptr);
+    ASSERT_EQ(NibbleAlloc(&b, &pool, 640, 2), 1);
+    EXPECT_EQ(b.rows[1] - b.rows[0], 320);
+    NibbleFree(&b, &pool);
+}
+
+TEST_F(NibbleTest, ReversedLineSetsBothEnds)
+{
+    NibbleLine(&buffer, 10, 5, 2, 5, 1);
+    EXPECT_EQ(Row(5, 2), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(Count(2), 9);
+    EXPECT_EQ(Count(1), 0) << "only the given layer";
+    // The even pixel is the high nibble.
+    EXPECT_EQ(buffer.rows[5][1], 0x22);
+    EXPECT_EQ(buffer.rows[5][5], 0x20);
+}
+
+TEST_F(NibbleTest, LinesOfEveryDirectionAreConnected)
+{
+    const int ends[][4] = {{3, 0, 3, 15}, {0, 0, 15, 15}, {31, 0, 0, 15}, {5, 14, 9, 1}, {0, 7, 31, 9}, {20, 3, 20, 3}};
+    for (const auto& e : ends) {
+        NibbleClear(&buffer, 7);
+        NibbleLine(&buffer, e[0], e[1], e[2], e[3], 0);
+        SCOPED_TRACE(testing::Message() << e[0] << "," << e[1] << " " << e[2] << "," << e[3]);
+        EXPECT_TRUE(NibbleAt(&buffer, e[0], e[1]) & 1);
+        EXPECT_TRUE(NibbleAt(&buffer, e[2], e[3]) & 1);
+        const int major = std::max(std::abs(e[2] - e[0]), std::abs(e[3] - e[1]));
+        EXPECT_EQ(Count(1), major + 1) << "one pixel per step of the major axis";
+    }
+}
+
+TEST_F(NibbleTest, DottedLinesDrawFourOfEachEight)
+{
+    NibbleLine(&buffer, 0, 3, 31, 3, 0x2000 | 2);
+    const std::vector<int> xs = Row(3, 4);
+    EXPECT_EQ(xs.size(), 16u);
+    // Counted from the end: remaining steps 2, 3, 6, 7 (mod 8) are drawn.
+    for (int x : xs)
+        EXPECT_TRUE(((31 - x) & 7) == 2 || ((31 - x) & 7) == 3 || ((31 - x) & 7) == 6 || ((31 - x) & 7) == 7) << x;
+}
+
+TEST_F(NibbleTest, ExclusiveOrTwiceIsTheIdentity)
+{
+    NibbleLine(&buffer, 1, 1, 30, 9, 1);
+    NibblePoint(&buffer, 4, 4, 0);
+    const std::vector<uint8_t> before = Snapshot();
+    for (int k = 0; k < 2; ++k) {
+        NibbleLine(&buffer, 0, 15, 31, 0, 0x4000 | 1);
+        NibbleLine(&buffer, 1, 1, 30, 9, 0x4000 | 2);
+        NibblePoint(&buffer, 4, 4, 0x4000);
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(NibbleTest, ClearRemovesOnlyTheMaskedLayers)
+{
+    NibblePoint(&buffer, 7, 7, 0);
+    NibblePoint(&buffer, 7, 7, 1);
+    NibblePoint(&buffer, 8, 7, 2);
+    EXPECT_EQ(NibbleAt(&buffer, 7, 7), 3);
+    NibbleClear(&buffer, 2);
+    EXPECT_EQ(NibbleAt(&buffer, 7, 7), 1) << "layer 0 stays";
+    EXPECT_EQ(NibbleAt(&buffer, 8, 7), 4);
+    NibbleClear(&buffer, 5);
+    EXPECT_EQ(Count(1) + Count(2) + Count(4), 0);
+}
+
+TEST_F(NibbleTest, NothingIsWrittenOutsideTheBuffer)
+{
+    const std::vector<uint8_t> before = Snapshot();
+    NibblePoint(&buffer, -1, 0, 0);
+    NibblePoint(&buffer, 32, 0, 0);
+    NibblePoint(&buffer, 0, 16, 0);
+    NibbleLine(&buffer, -5, 2, 10, 2, 0);
+    NibbleLine(&buffer, 0, 0, 5, 5, 3);  // no layer 3
+    EXPECT_EQ(Snapshot(), before);
+    model::Wire wire{};
+    int16_t segments[] = {0, 0, 31, 15, 31, 0, 0, 15};
+    wire.segments = segments;
+    wire.segmentCount = 2;
+    NibbleSegments(&buffer, &wire, 1);
+    EXPECT_EQ(Count(2), 64);
+}

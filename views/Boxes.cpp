@@ -1,0 +1,130 @@
+// Bounding boxes of wires, objects and scenes.
+#include <cmath>
+
+#include "views/EditorView.h"
+
+namespace views {
+
+namespace {
+
+using model::ObjectNode;
+
+struct Box {
+    float min[3] = {kBoxEmpty, kBoxEmpty, kBoxEmpty};
+    float max[3] = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+};
+
+void AddPoint(float min[3], float max[3], const float p[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (p[i] < min[i])
+            min[i] = p[i];
+        if (p[i] > max[i])
+            max[i] = p[i];
+    }
+}
+
+// Margin f x extent per axis, at least 5.
+void Grow(float min[3], float max[3], double f)
+{
+    for (int i = 0; i < 3; ++i) {
+        double m = f * (static_cast<double>(max[i]) - min[i]);
+        if (!(m >= 5.0))
+            m = 5.0;
+        min[i] = static_cast<float>(min[i] - m);
+        max[i] = static_cast<float>(max[i] + m);
+    }
+}
+
+bool Valid(const float min[3], const float max[3])
+{
+    for (int i = 0; i < 3; ++i)
+        if (!(max[i] >= min[i]) || !std::isfinite(min[i]) || !std::isfinite(max[i]))
+            return false;
+    return true;
+}
+
+void OwnBox(ObjectNode* object, Box* box)
+{
+    for (model::Node* n = object->shapes.first; n; n = n->next)
+        AddPointsBox(static_cast<model::ShapeNode*>(n)->wire, box->min, box->max);
+    AddPointsBox(object->wire, box->min, box->max);
+}
+
+void Store(ObjectNode* object, const Box& box)
+{
+    object->boxOrigin = {box.min[0], box.min[1], box.min[2]};
+    object->boxSize = {box.max[0] - box.min[0], box.max[1] - box.min[1], box.max[2] - box.min[2]};
+}
+
+} // namespace
+
+void AddPointsBox(const model::Wire* wire, float min[3], float max[3])
+{
+    if (!wire || !wire->points)
+        return;
+    const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    for (int32_t i = 0; i < count; ++i)
+        AddPoint(min, max, wire->points + 3 * i);
+}
+
+int ObjectBox(ObjectNode* object, float origin[3], float size[3], double factor)
+{
+    Box box;
+    OwnBox(object, &box);
+    Grow(box.min, box.max, factor);
+    if (!Valid(box.min, box.max))
+        return 0;
+    Store(object, box);
+    for (int i = 0; i < 3; ++i)
+        origin[i] = box.min[i], size[i] = box.max[i] - box.min[i];
+    return 1;
+}
+
+void ObjectBoxes(ObjectNode* first, float min[3], float max[3], double factor)
+{
+    for (ObjectNode* o = first; o; o = static_cast<ObjectNode*>(o->next.get())) {
+        Box box;
+        OwnBox(o, &box);
+        Grow(box.min, box.max, factor);
+        ObjectBoxes(static_cast<ObjectNode*>(o->subObjects.first.get()), box.min, box.max, factor);
+        if (Valid(box.min, box.max)) {
+            Store(o, box);
+            AddPoint(min, max, box.min);
+            AddPoint(min, max, box.max);
+        }
+    }
+}
+
+void SceneBox(const GlobalNode* scene, float origin[3], float size[3])
+{
+    Box box;
+    for (const model::Node* n = scene->objects.first; n; n = n->next) {
+        const auto* o = static_cast<const ObjectNode*>(n);
+        const float lo[3] = {o->boxOrigin.x, o->boxOrigin.y, o->boxOrigin.z};
+        const float hi[3] = {lo[0] + o->boxSize.x, lo[1] + o->boxSize.y, lo[2] + o->boxSize.z};
+        AddPoint(box.min, box.max, lo);
+        AddPoint(box.min, box.max, hi);
+    }
+    // The camera alone makes no box: an empty scene gets the default view.
+    if (!Valid(box.min, box.max)) {
+        for (int i = 0; i < 3; ++i)
+            origin[i] = -100, size[i] = 200;
+        return;
+    }
+    AddPoint(box.min, box.max, &scene->eye.x);
+    AddPoint(box.min, box.max, &scene->viewPoint.x);
+    for (int i = 0; i < 3; ++i) {
+        double extent = static_cast<double>(box.max[i]) - box.min[i];
+        double lo = box.min[i] - 0.04 * extent;
+        // A flat scene still needs a depth for the axis views.
+        if (!(extent > 0) || !std::isfinite(extent))
+            lo = box.min[i] - 100, extent = 200;
+        else
+            extent *= 1.08;
+        origin[i] = static_cast<float>(lo);
+        size[i] = static_cast<float>(extent);
+    }
+}
+
+} // namespace views

@@ -1,0 +1,134 @@
+#include "views/NibbleBuffer.h"
+
+#include <cstring>
+#include <utility>
+
+namespace views {
+
+namespace {
+
+constexpr int32_t kLayerMask = 0x7, kDotted = 0x2000, kXor = 0x4000;
+// Dotted lines draw where bit (remaining steps mod 8) of this pattern is set.
+constexpr uint32_t kDotPattern = 0xcc;
+
+// Bit of the pixel's layer in its byte; 0 for codes outside layers 0..2.
+uint8_t LayerBit(int32_t x, int32_t code)
+{
+    const int32_t layer = code & kLayerMask;
+    if (layer > 2)
+        return 0;
+    return static_cast<uint8_t>((1u << layer) << ((x & 1) ? 0 : 4));
+}
+
+bool Inside(const NibbleBuffer* b, int32_t x, int32_t y)
+{
+    return x >= 0 && y >= 0 && x < b->width && y < b->height;
+}
+
+void Put(NibbleBuffer* b, int32_t x, int32_t y, uint8_t bit, bool toggle)
+{
+    uint8_t& byte = b->rows[y][b->columns[x]];
+    byte = toggle ? byte ^ bit : byte | bit;
+}
+
+} // namespace
+
+int NibbleAlloc(NibbleBuffer* b, model::Pool* pool, int32_t width, int32_t height)
+{
+    *b = {};
+    if (width <= 0 || width % 8 || height <= 0 || int64_t{width} * height / 2 > 0x7fffffff)
+        return 0;
+    const uint32_t bytes = static_cast<uint32_t>(int64_t{width} * height / 2);
+    b->pixels = static_cast<uint8_t*>(model::MemAlloc(pool, bytes));
+    b->rows = static_cast<uint8_t**>(model::MemAlloc(pool, static_cast<uint32_t>(height) * sizeof(uint8_t*)));
+    b->columns = static_cast<int32_t*>(model::MemAlloc(pool, static_cast<uint32_t>(width) * sizeof(int32_t)));
+    if (!b->pixels || !b->rows || !b->columns) {
+        NibbleFree(b, pool);
+        return 0;
+    }
+    b->width = width;
+    b->height = height;
+    for (int32_t y = 0; y < height; ++y)
+        b->rows[y] = b->pixels + static_cast<size_t>(y) * (width / 2);
+    for (int32_t x = 0; x < width; ++x)
+        b->columns[x] = x >> 1;
+    return 1;
+}
+
+void NibbleFree(NibbleBuffer* b, model::Pool* pool)
+{
+    model::MemFree(pool, b->pixels);
+    model::MemFree(pool, b->rows);
+    model::MemFree(pool, b->columns);
+    *b = {};
+}
+
+void NibbleClear(NibbleBuffer* b, int32_t mask)
+{
+    const uint32_t nibble = 15u - static_cast<uint32_t>(mask & kLayerMask);
+    const uint32_t keep = (nibble | nibble << 4) * 0x01010101u;
+    const size_t words = static_cast<size_t>(b->width) * b->height / 8;
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t w;
+        std::memcpy(&w, b->pixels + 4 * i, 4);
+        w &= keep;
+        std::memcpy(b->pixels + 4 * i, &w, 4);
+    }
+}
+
+void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
+{
+    if (Inside(b, x, y))
+        Put(b, x, y, LayerBit(x, code), code & kXor);
+}
+
+void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+{
+    if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !LayerBit(0, code))
+        return;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
+    const bool steep = dy > dx;
+    const int32_t major = steep ? dy : dx, minor = steep ? dx : dy;
+    const bool dotted = code & kDotted, toggle = code & kXor;
+    int32_t x = x0, y = y0, error = major / 2;
+    for (int32_t remaining = major; remaining >= 0; --remaining) {
+        if (!dotted || ((kDotPattern >> (remaining & 7)) & 1))
+            Put(b, x, y, LayerBit(x, code), toggle);
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            if (steep)
+                ++x;
+            else
+                y += sy;
+        }
+        if (steep)
+            y += sy;
+        else
+            ++x;
+    }
+}
+
+void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
+{
+    if (!wire->segments)
+        return;
+    for (int32_t i = 0; i < wire->segmentCount; ++i) {
+        const int16_t* s = wire->segments + 4 * i;
+        NibbleLine(b, s[0], s[1], s[2], s[3], code);
+    }
+}
+
+int32_t NibbleAt(const NibbleBuffer* b, int32_t x, int32_t y)
+{
+    if (!Inside(b, x, y))
+        return 0;
+    const uint8_t byte = b->rows[y][b->columns[x]];
+    return (x & 1) ? byte & 15 : byte >> 4;
+}
+
+} // namespace views

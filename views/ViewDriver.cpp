@@ -1,0 +1,180 @@
+#include "views/ViewDriver.h"
+
+#include <cstdlib>
+
+#include "platform/Window.h"
+#include "views/BitmapDriver.h"
+#include "views/NibbleDriver.h"
+
+namespace views {
+
+ViewRect ViewRectangle(int32_t clientWidth, int32_t clientTop, int32_t clientBottom, int32_t controlsBottom,
+                       int32_t widthMultiple)
+{
+    ViewRect r;
+    r.width = clientWidth - clientWidth % widthMultiple;
+    // The origin centres the cut: half the width, modulo half the multiple.
+    r.x = (clientWidth >> 1) & (widthMultiple / 2 - 1);
+    r.y = controlsBottom;
+    r.height = clientBottom - controlsBottom - clientTop;
+    if (r.height < 0)
+        r.height = 0;
+    return r;
+}
+
+namespace {
+
+struct DriverChoice {
+    const ViewDriver* driver;
+    int32_t widthMultiple;
+    ViewInfo* (*open)(int32_t x, int32_t y, int32_t width, int32_t height, win::HWND window);
+};
+const DriverChoice kDrivers[] = {{&kNibbleViewDriver, 8, NibbleOpenView}, {&kBitmapViewDriver, 16, BitmapOpenView}};
+const DriverChoice* gChosen = nullptr;
+bool gExitRegistered = false;
+
+} // namespace
+
+ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
+                     int32_t controlsBottom)
+{
+    if (window)
+        win::SetFocus(window);
+    if (!gExitRegistered) {
+        std::atexit(BitmapDriverExit);
+        gExitRegistered = true;
+    }
+    for (const DriverChoice& d : kDrivers) {
+        if (gChosen && gChosen != &d)
+            continue;
+        const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
+        if (ViewInfo* view = d.open(r.x, r.y, r.width, r.height, window)) {
+            gChosen = &d;
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void CloseViewSaving(ViewInfo* view, int32_t savedRect[4])
+{
+    if (!view)
+        return;
+    win::RECT r;
+    if (savedRect && view->window && win::GetWindowRect(view->window, &r)) {
+        savedRect[0] = r.left, savedRect[1] = r.top, savedRect[2] = r.right, savedRect[3] = r.bottom;
+    }
+    view->driver->CloseView(view);
+}
+
+const ViewDriver* ChosenViewDriver() { return gChosen ? gChosen->driver : nullptr; }
+
+void ClearView(ViewInfo* view, int32_t mask) { view->driver->ClearView(view, mask & kDrawLayerMask); }
+
+void ShowView(ViewInfo* view) { view->driver->ShowView(view); }
+
+void DrawPoint(ViewInfo* view, int32_t x, int32_t y, int32_t code)
+{
+    if (x >= 0 && y >= 0 && x < view->width && y < view->height)
+        view->driver->DrawPoint(view, x, y, code);
+}
+
+void DrawLine(ViewInfo* view, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+{
+    int64_t a = x0, b = y0, c = x1, d = y1;
+    if (ClipSegment(&a, &b, &c, &d, view->width, view->height))
+        view->driver->DrawLine(view, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                               static_cast<int32_t>(d), code);
+}
+
+void DrawViewText(ViewInfo* view, int32_t x, int32_t y, const char* text, int32_t code)
+{
+    view->driver->DrawViewText(view, x, y, text, code);
+}
+
+void DrawObject(ViewInfo* view, model::Wire* wire, int32_t code)
+{
+    if (!wire || (wire->flags & model::kWireDrawn))
+        return;
+    if (!(wire->flags & model::kWireClipped))
+        ClipWireSegments(wire, &view->viewport);
+    view->driver->DrawObject(view, wire, code);
+    wire->flags |= model::kWireDrawn;
+}
+
+void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
+{
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            DrawPoint(view, x + dx, y + dy, code);
+}
+
+void DrawCorner(ViewInfo* view, const int32_t a[2], const int32_t b[2], int32_t code)
+{
+    if (a[0] == b[0] || a[1] == b[1]) {
+        DrawLine(view, a[0], a[1], b[0], b[1], code);
+        return;
+    }
+    DrawLine(view, a[0], a[1], b[0], a[1], code);
+    DrawLine(view, b[0], a[1], b[0], b[1], code);
+    DrawLine(view, b[0], b[1], a[0], b[1], code);
+    DrawLine(view, a[0], b[1], a[0], a[1], code);
+}
+
+int ViewClamp(const ViewInfo* view, const int32_t point[2], int32_t out[2])
+{
+    if (!view) {
+        out[0] = out[1] = 0;
+        return 0;
+    }
+    const int32_t limit[2] = {view->width - 1, view->height - 1};
+    const int32_t origin[2] = {view->originX, view->originY};
+    for (int i = 0; i < 2; ++i) {
+        int64_t v = int64_t{point[i]} - origin[i];
+        v = v > limit[i] ? limit[i] : v;
+        out[i] = static_cast<int32_t>(v < 0 ? 0 : v);
+    }
+    return 1;
+}
+
+void PixelToView(const ViewInfo* view, const int32_t pixel[2], float out[2])
+{
+    const int32_t w = view->width > 1 ? view->width - 1 : 1;
+    const int32_t h = view->height > 1 ? view->height - 1 : 1;
+    out[0] = static_cast<float>(static_cast<double>(pixel[0]) / w);
+    out[1] = static_cast<float>(static_cast<double>(pixel[1]) / h);
+}
+
+double ProjectPoint(const ViewInfo* view, int32_t out[2], const float world[3])
+{
+    float q[3];
+    WorldToView(world, q);
+    out[0] = ViewPixel((q[0] * 0.5 + 0.5) * view->width);
+    out[1] = ViewPixel((-q[1] * 0.5 + 0.5) * view->height);
+    return q[2];
+}
+
+int InView(const ViewInfo* view, const int32_t point[2])
+{
+    return view && point[0] >= view->originX && point[0] < int64_t{view->originX} + view->width &&
+                   point[1] >= view->originY && point[1] < int64_t{view->originY} + view->height
+               ? 1
+               : 0;
+}
+
+void DrawHierarchy(ViewInfo* view, model::ObjectNode* first, int32_t code)
+{
+    const bool byMark = (code & kDrawLayerMask) <= 1;
+    auto draw = [&](model::Wire* wire) {
+        if (wire)
+            DrawObject(view, wire, byMark ? ((wire->flags & model::kWireMarked) ? 0 : 1) : code);
+    };
+    for (model::ObjectNode* o = first; o; o = static_cast<model::ObjectNode*>(o->next.get())) {
+        for (model::Node* n = o->shapes.first; n; n = n->next)
+            draw(static_cast<model::ShapeNode*>(n)->wire);
+        draw(o->wire);
+        DrawHierarchy(view, static_cast<model::ObjectNode*>(o->subObjects.first.get()), code);
+    }
+}
+
+} // namespace views

@@ -1,0 +1,288 @@
+#include "views/ViewTransform.h"
+
+#include <cmath>
+
+#include "model/Services.h"
+
+namespace views {
+
+namespace {
+
+ViewTransform gTransform = {kViewPlan, model::kIdentity, model::kIdentity};
+
+void Apply(const Mat4& m, const double in[3], double out[3])
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m.m[4 * r] * in[0] + m.m[4 * r + 1] * in[1] + m.m[4 * r + 2] * in[2] + m.m[4 * r + 3];
+}
+
+void SetRow(Mat4* m, int row, double a, double b, double c, double d)
+{
+    m->m[4 * row] = static_cast<float>(a);
+    m->m[4 * row + 1] = static_cast<float>(b);
+    m->m[4 * row + 2] = static_cast<float>(c);
+    m->m[4 * row + 3] = static_cast<float>(d);
+}
+
+// V must be finite and invertible with a finite inverse before it is kept.
+bool StoreTransform(const Mat4& v, int32_t kind)
+{
+    Mat4 w;
+    if (!model::MatIsFinite(&v) || !model::MatInvert(&v, &w))
+        return false;
+    gTransform.kind = kind;
+    gTransform.viewToWorld = v;
+    gTransform.worldToView = w;
+    return true;
+}
+
+// Outcode bits of a pixel against 0..width-1 x 0..height-1.
+int PixelCode(int64_t x, int64_t y, int32_t width, int32_t height)
+{
+    return (x < 0 ? 1 : 0) | (x > width - 1 ? 2 : 0) | (y < 0 ? 4 : 0) | (y > height - 1 ? 8 : 0);
+}
+
+// Moves (x, y) of the segment to (x, y)-(ox, oy) onto the violated vertical
+// edge, then, when still outside, onto the violated horizontal edge.
+void MoveInside(int64_t* x, int64_t* y, int64_t ox, int64_t oy, int32_t width, int32_t height)
+{
+    int code = PixelCode(*x, *y, width, height);
+    if (code & 3) {
+        int64_t edge = (code & 1) ? 0 : width - 1;
+        if (ox != *x)
+            *y += (edge - *x) * (oy - *y) / (ox - *x);
+        *x = edge;
+        code = PixelCode(*x, *y, width, height);
+    }
+    if (code & 12) {
+        int64_t edge = (code & 4) ? 0 : height - 1;
+        if (oy != *y)
+            *x += (edge - *y) * (ox - *x) / (oy - *y);
+        *y = edge;
+    }
+}
+
+} // namespace
+
+void SetViewport(Viewport* viewport, int32_t width, int32_t height)
+{
+    viewport->width = width;
+    viewport->height = height;
+    viewport->halfWidth = width >> 1;
+    viewport->halfHeight = height >> 1;
+    viewport->halfWidthF = static_cast<float>(width / 2.0);
+    viewport->halfHeightF = static_cast<float>(height / 2.0);
+}
+
+const ViewTransform& CurrentViewTransform() { return gTransform; }
+
+int SetViewTransform(const float o[3], const float s[3], const float r[3], const float t[3], int32_t kind)
+{
+    Mat4 v = model::kIdentity;
+    const double ox = o[0], oy = o[1], oz = o[2], sx = s[0], sy = s[1], sz = s[2];
+    switch (kind) {
+    case kViewPlan:
+        SetRow(&v, 0, sx / 2, 0, 0, ox + sx / 2);
+        SetRow(&v, 1, 0, sy / 2, 0, oy + sy / 2);
+        SetRow(&v, 2, 0, 0, -sz, oz + sz);
+        break;
+    case kViewFront:
+        SetRow(&v, 0, sx / 2, 0, 0, ox + sx / 2);
+        SetRow(&v, 1, 0, 0, sy, oy);
+        SetRow(&v, 2, 0, sz / 2, 0, oz + sz / 2);
+        break;
+    case kViewSide:
+        SetRow(&v, 0, 0, 0, -sx, ox + sx);
+        SetRow(&v, 1, sy / 2, 0, 0, oy + sy / 2);
+        SetRow(&v, 2, 0, sz / 2, 0, oz + sz / 2);
+        break;
+    case kViewCamera:
+        for (int i = 0; i < 3; ++i)
+            SetRow(&v, i, r[i], t[i], static_cast<double>(s[i]) - o[i], o[i]);
+        break;
+    default:
+        return 0;
+    }
+    return StoreTransform(v, kind) ? 1 : 0;
+}
+
+double FitViewAspect(double a, float origin[3], float size[3])
+{
+    const int32_t kind = gTransform.kind;
+    if (kind == kViewCamera)
+        return 0;
+    if (kind < kViewPlan || kind > kViewCamera)
+        return a;
+    if (!(a > 0) || !std::isfinite(a))
+        return 0;
+    Mat4 v = gTransform.viewToWorld;
+    float* m = v.m;
+    // The half extents across (w) and up (h) the view and where V keeps them.
+    const int wi = kind == kViewSide ? 4 : 0;
+    const int hi = kind == kViewPlan ? 5 : 9;
+    double w = m[wi], h = m[hi];
+    const double r = h / w;
+    if (r > a)
+        w = h / a;
+    else
+        h = w * a;
+    m[wi] = static_cast<float>(w);
+    m[hi] = static_cast<float>(h);
+    if (!StoreTransform(v, kind))
+        return 0;
+    switch (kind) {
+    case kViewPlan:
+        size[0] = static_cast<float>(2 * w), size[1] = static_cast<float>(2 * h), size[2] = -m[10];
+        origin[0] = static_cast<float>(m[3] - w), origin[1] = static_cast<float>(m[7] - h);
+        origin[2] = m[10] + m[11];
+        break;
+    case kViewFront:
+        size[0] = static_cast<float>(2 * w), size[1] = m[6], size[2] = static_cast<float>(2 * h);
+        origin[0] = static_cast<float>(m[3] - w), origin[1] = m[7];
+        origin[2] = static_cast<float>(m[11] - h);
+        break;
+    default:
+        size[0] = -m[2], size[1] = static_cast<float>(2 * w), size[2] = static_cast<float>(2 * h);
+        origin[0] = m[2] + m[3], origin[1] = static_cast<float>(m[7] - w);
+        origin[2] = static_cast<float>(m[11] - h);
+        break;
+    }
+    return r;
+}
+
+int WorldToView(const float world[3], float view[3])
+{
+    const double p[3] = {world[0], world[1], world[2]};
+    double q[3];
+    Apply(gTransform.worldToView, p, q);
+    if (gTransform.kind == kViewCamera) {
+        // Depths are floats: one stored as 0.001f is at the limit, not past it.
+        if (!(static_cast<float>(q[2]) > static_cast<float>(kMinViewDepth))) {
+            view[0] = view[1] = 0, view[2] = -1;
+            return 0;
+        }
+        q[0] /= q[2];
+        q[1] /= q[2];
+    }
+    for (int i = 0; i < 3; ++i)
+        view[i] = static_cast<float>(q[i]);
+    return 1;
+}
+
+int ViewToWorld(const float view[3], float world[3])
+{
+    double p[3] = {view[0], view[1], view[2]};
+    if (gTransform.kind == kViewCamera)
+        p[0] *= p[2], p[1] *= p[2];
+    double q[3];
+    Apply(gTransform.viewToWorld, p, q);
+    for (int i = 0; i < 3; ++i)
+        world[i] = static_cast<float>(q[i]);
+    return 1;
+}
+
+void ProjectWire(Wire* wire)
+{
+    if (!wire || (wire->flags & model::kWireProjected))
+        return;
+    const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    if (wire->points && wire->projected)
+        for (int32_t i = 0; i < count; ++i)
+            WorldToView(wire->points + 3 * i, wire->projected + 3 * i);
+    wire->flags |= model::kWireProjected;
+    wire->flags &= ~(model::kWireClipped | model::kWireDrawn);
+}
+
+int ClassifyBox(const ObjectNode* object, int state)
+{
+    if (state == 1)
+        return 1;
+    const Vec3& o = object->boxOrigin;
+    const Vec3& s = object->boxSize;
+    int all = ~0, any = 0;
+    for (int c = 0; c < 8; ++c) {
+        const float corner[3] = {o.x + ((c & 1) ? s.x : 0), o.y + ((c & 2) ? s.y : 0), o.z + ((c & 4) ? s.z : 0)};
+        float q[3];
+        WorldToView(corner, q);
+        int code = (q[0] < -1 ? 1 : 0) | (q[0] > 1 ? 2 : 0) | (q[1] < -1 ? 4 : 0) | (q[1] > 1 ? 8 : 0);
+        if (gTransform.kind == kViewCamera && q[2] < kMinViewDepth)
+            code |= 16;
+        all &= code;
+        any |= code;
+    }
+    if (all)
+        return 0;
+    return any ? 2 : 1;
+}
+
+namespace {
+
+void ProjectObjects(ObjectNode* first, int state)
+{
+    for (ObjectNode* object = first; object; object = static_cast<ObjectNode*>(object->next.get())) {
+        const int c = ClassifyBox(object, state);
+        if (c) {
+            for (model::Node* n = object->shapes.first; n; n = n->next)
+                ProjectWire(static_cast<model::ShapeNode*>(n)->wire);
+            ProjectObjects(static_cast<ObjectNode*>(object->subObjects.first.get()), c);
+        }
+        ProjectWire(object->wire);
+    }
+}
+
+} // namespace
+
+void ProjectScene(ObjectNode* first) { ProjectObjects(first, 2); }
+
+int32_t ViewPixel(double value)
+{
+    // Far beyond any view but small enough that clip products fit 64 bits.
+    constexpr double kLimit = 1 << 30;
+    return model::FloatToInt(model::ClampValue(value, -kLimit, kLimit));
+}
+
+int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height)
+{
+    const int c0 = PixelCode(*x0, *y0, width, height);
+    const int c1 = PixelCode(*x1, *y1, width, height);
+    if (!(c0 | c1))
+        return 1;
+    if (c0 & c1)
+        return 0;
+    if (c0)
+        MoveInside(x0, y0, *x1, *y1, width, height);
+    if (c1)
+        MoveInside(x1, y1, *x0, *y0, width, height);
+    return !(PixelCode(*x0, *y0, width, height) | PixelCode(*x1, *y1, width, height));
+}
+
+void ClipWireSegments(Wire* wire, const Viewport* vp)
+{
+    wire->segmentCount = 0;
+    if ((wire->flags & (model::kWireProjected | model::kWireEdges)) !=
+            (model::kWireProjected | model::kWireEdges) ||
+        !wire->edges || !wire->segments || !wire->projected)
+        return;
+    const int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    const bool camera = gTransform.kind == kViewCamera;
+    for (int32_t e = 0; e < wire->edgeCount; ++e) {
+        const uint16_t a = wire->edges[2 * e], b = wire->edges[2 * e + 1];
+        if (a >= points || b >= points)
+            continue;
+        const float* pa = wire->projected + 3 * a;
+        const float* pb = wire->projected + 3 * b;
+        if (camera && !(pa[2] > 0 && pb[2] > 0))
+            continue;
+        int64_t x0 = ViewPixel(vp->halfWidthF * (pa[0] + 1.0)), y0 = ViewPixel(vp->halfHeightF * (1.0 - pa[1]));
+        int64_t x1 = ViewPixel(vp->halfWidthF * (pb[0] + 1.0)), y1 = ViewPixel(vp->halfHeightF * (1.0 - pb[1]));
+        if (!ClipSegment(&x0, &y0, &x1, &y1, vp->width, vp->height))
+            continue;
+        int16_t* s = wire->segments + 4 * wire->segmentCount++;
+        s[0] = static_cast<int16_t>(x0), s[1] = static_cast<int16_t>(y0);
+        s[2] = static_cast<int16_t>(x1), s[3] = static_cast<int16_t>(y1);
+    }
+    wire->flags |= model::kWireClipped;
+    wire->flags &= ~model::kWireDrawn;
+}
+
+} // namespace views
