@@ -9,6 +9,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiState.h"
 #include "platform/Presenter.h"
+#include "platform/Transfer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -155,8 +156,8 @@ void ComposeScreen()
             continue;
         win::RECT r = RectIntersect(t->rect, screen.bounds());
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy_n(t->store.row(y - t->rect.top) + (r.left - t->rect.left), r.right - r.left,
-                        screen.row(y) + r.left);
+            CopyMasked(t->store.row(y - t->rect.top) + (r.left - t->rect.left), screen.row(y) + r.left,
+                       r.right - r.left);
     }
     ApplyDeviceMode(screen);
     s.screenDirty = false;
