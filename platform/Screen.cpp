@@ -282,6 +282,7 @@ void ResetWindowSystem()
     std::fill(std::begin(s.syncKeys), std::end(s.syncKeys), 0);
     s.drag = Drag{};
     s.lastClick = LastClick{};
+    s.timers.clear();
     s.cursor = {0, 0};
     s.currentCursor = nullptr;
     s.settings = ScreenSettings{};

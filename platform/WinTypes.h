@@ -52,6 +52,7 @@ using HDC = DeviceContext*;
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;

@@ -78,6 +78,14 @@ struct ScreenSettings {
 
 class Presenter;
 
+struct Timer {
+    uintptr_t window = 0;  // 0: a thread timer
+    win::UINT_PTR id = 0;
+    win::UINT interval = 0;  // milliseconds
+    win::TIMERPROC proc = nullptr;
+    win::DWORD due = 0;
+};
+
 struct LastClick {
     uintptr_t window = 0;
     int button = 0;
@@ -103,6 +111,8 @@ struct WindowSystem {
     uint8_t syncKeys[256] = {};  // as of the last input message taken from the queue
     Drag drag;
     LastClick lastClick;  // for double clicks
+    std::vector<Timer> timers;
+    win::UINT_PTR nextTimerId = 1;
     ScreenSettings settings;
     Surface screen;
     bool screenDirty = true;

@@ -317,6 +317,9 @@ BOOL DestroyWindow(HWND hwnd)
                  : it + 1;
     for (uintptr_t id : ids)
         s.windows.erase(id);
+    std::erase_if(s.timers, [&ids](const Timer& t) {
+        return t.window && std::find(ids.begin(), ids.end(), t.window) != ids.end();
+    });
     MarkGeometryChanged();
     if (wasActive) {
         for (Window* t : s.topLevels)

@@ -388,3 +388,38 @@ TEST_F(LayerTest, ControlClicksAndDoubleClicksOfClassesThatAskForThem)
             EXPECT_EQ(GET_Y_LPARAM(r.lParam), 15);
         }
 }
+
+namespace {
+int ticks = 0;
+int procTicks = 0;
+LRESULT TickProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == 7 && ++ticks == 3) {
+        KillTimer(hwnd, 7);
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+void ThreadTick(HWND, UINT, UINT_PTR, DWORD) { ++procTicks; }
+} // namespace
+
+TEST_F(LayerTest, TimersTickWhileTheLoopWaits)
+{
+    RegisterProc("Ticker", TickProc);
+    HWND w = CreateWindowExA(0, "Ticker", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ticks = procTicks = 0;
+    ASSERT_EQ(SetTimer(w, 7, 20, nullptr), 7u);
+    UINT_PTR thread = SetTimer(nullptr, 0, 15, ThreadTick);
+    ASSERT_NE(thread, 0u);
+    DWORD start = GetMessageTime();
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0))  // no input script: only the timers wake it
+        DispatchMessageA(&msg);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_GE(procTicks, 2);
+    EXPECT_GE(msg.time - start, 60u);
+    EXPECT_TRUE(KillTimer(nullptr, thread));
+    EXPECT_FALSE(KillTimer(w, 7));
+    // With no timer left and no input, the headless run ends.
+    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+}
