@@ -27,9 +27,12 @@ Window* FindPaint(Window* w, win::HWND filter)
         return nullptr;
     if (!w->update.empty() && (!filter || w->handle() == filter || win::IsChild(filter, w->handle())))
         return w;
-    for (Window* c : w->children)
-        if (Window* p = FindPaint(c, filter))
-            return p;
+    // Transparent children paint after their siblings, over what those drew.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Window* c : w->children)
+            if (((c->exStyle & win::WS_EX_TRANSPARENT) != 0) == (pass == 1))
+                if (Window* p = FindPaint(c, filter))
+                    return p;
     return nullptr;
 }
 

@@ -423,3 +423,32 @@ TEST_F(LayerTest, TimersTickWhileTheLoopWaits)
     // With no timer left and no input, the headless run ends.
     EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
 }
+
+namespace {
+LRESULT SeeThroughProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST)
+        return HTTRANSPARENT;
+    return RecordingProc(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(LayerTest, HitTestingAsksTheWindowUnderTheMouse)
+{
+    RegisterProc("SeeThrough", SeeThroughProc);
+    HWND top = TopLevel("H", 0, 0, 300, 200);
+    HWND glass = CreateWindowExA(0, "SeeThrough", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top,
+                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    // WS_EX_TRANSPARENT changes painting order only: such a window still gets clicks.
+    HWND bar = CreateWindowExA(WS_EX_TRANSPARENT, "Recorder", "", WS_CHILD | WS_VISIBLE, 150, 0, 100, 30, top,
+                               reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    platform::RunUntilIdle();
+    Log().clear();
+    platform::ClickControl(top, 1);
+    platform::ClickControl(top, 2);
+    platform::RunUntilIdle();
+    EXPECT_TRUE(MessagesOf(glass, {WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(MessagesOf(top, {WM_LBUTTONDOWN}).size(), 1u);  // passed on to the parent
+    EXPECT_EQ(MessagesOf(bar, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 40}), bar);
+}
