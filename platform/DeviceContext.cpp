@@ -99,11 +99,16 @@ bool PrepareDC(win::HDC dc)
     if (!ValidDC(dc))
         return false;
     if (dc->memory) {
-        dc->target = &dc->bitmap->surface;
-        dc->monochrome = dc->bitmap->bitsPerPixel == 1;
-        dc->originX = dc->viewportX;
-        dc->originY = dc->viewportY;
-        dc->clip = Region(dc->target->bounds());
+        // A bitmap never changes size: the clip is made again only when another
+        // bitmap is selected or the viewport moves.
+        if (dc->target != &dc->bitmap->surface || dc->geometry == 0) {
+            dc->target = &dc->bitmap->surface;
+            dc->monochrome = dc->bitmap->bitsPerPixel == 1;
+            dc->originX = dc->viewportX;
+            dc->originY = dc->viewportY;
+            dc->clip = Region(dc->target->bounds());
+            dc->geometry = 1;
+        }
         return true;
     }
     if (!dc->window) {
@@ -244,6 +249,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         HGDIOBJ old = swap(dc->bitmap);
         if (!bm->stock)
             bm->selectedIn = dc;
+        dc->geometry = 0;  // target and clip follow the new bitmap
         return old;
     }
     default: return nullptr;
