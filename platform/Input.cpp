@@ -219,10 +219,13 @@ void EndDrag(win::POINT p)
         int hit;
         if (WindowAt(p, &hit) != w || hit != d.hit)
             break;
+        // A minimised window's minimise button and a maximised window's
+        // maximise button restore it.
+        bool restore = d.hit == win::HTMINBUTTON ? (w->style & win::WS_MINIMIZE) != 0 : (w->style & win::WS_MAXIMIZE) != 0;
         win::WPARAM command = d.hit == win::HTCLOSE ? win::SC_CLOSE
+                              : restore ? win::SC_RESTORE
                               : d.hit == win::HTMINBUTTON ? win::SC_MINIMIZE
-                              : (w->style & win::WS_MAXIMIZE) ? win::SC_RESTORE
-                                                              : win::SC_MAXIMIZE;
+                                                          : win::SC_MAXIMIZE;
         PostInput(w->handle(), win::WM_SYSCOMMAND, command, win::MAKELPARAM(p.x, p.y));
         break;
     }

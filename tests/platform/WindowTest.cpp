@@ -452,3 +452,28 @@ TEST_F(LayerTest, HitTestingAsksTheWindowUnderTheMouse)
     EXPECT_EQ(MessagesOf(bar, {WM_LBUTTONDOWN}).size(), 1u);
     EXPECT_EQ(WindowFromPoint(POINT{200, 40}), bar);
 }
+
+TEST_F(LayerTest, CaptionButtonsMaximiseMinimiseAndRestore)
+{
+    HWND w = TopLevel("Buttons", 100, 100, 300, 200);
+    auto button = [w](int index) {  // index 0 close, 1 maximise, 2 minimise, from the right
+        RECT r;
+        GetWindowRect(w, &r);
+        int frame = GetSystemMetrics(SM_CXFRAME);
+        platform::Click(r.right - frame - 2 - index * 18 - 8, r.top + frame + 10);
+        platform::RunUntilIdle();
+    };
+    button(1);
+    EXPECT_TRUE(IsZoomed(w));
+    button(1);
+    EXPECT_FALSE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    button(2);
+    EXPECT_TRUE(IsIconic(w));
+    button(2);
+    EXPECT_FALSE(IsIconic(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 400);
+}
