@@ -447,22 +447,22 @@ int SetBkMode(HDC dc, int mode)
 }
 int GetBkMode(HDC dc) { return ValidDC(dc) ? dc->bkMode : 0; }
 
-COLORREF SetBkColor(HDC dc, COLORREF color)
-{
-    if (!ValidDC(dc))
-        return CLR_INVALID;
-    std::swap(dc->bkColor, color);
-    return color;
-}
-COLORREF GetBkColor(HDC dc) { return ValidDC(dc) ? dc->bkColor : CLR_INVALID; }
+namespace {
 
-COLORREF SetTextColor(HDC dc, COLORREF color)
+// Sets a colour of the DC and returns the one it had (CLR_INVALID for a bad DC).
+COLORREF ExchangeColor(HDC dc, COLORREF DeviceContext::*field, COLORREF color)
 {
     if (!ValidDC(dc))
         return CLR_INVALID;
-    std::swap(dc->textColor, color);
+    std::swap(dc->*field, color);
     return color;
 }
+
+} // namespace
+
+COLORREF SetBkColor(HDC dc, COLORREF color) { return ExchangeColor(dc, &DeviceContext::bkColor, color); }
+COLORREF GetBkColor(HDC dc) { return ValidDC(dc) ? dc->bkColor : CLR_INVALID; }
+COLORREF SetTextColor(HDC dc, COLORREF color) { return ExchangeColor(dc, &DeviceContext::textColor, color); }
 COLORREF GetTextColor(HDC dc) { return ValidDC(dc) ? dc->textColor : CLR_INVALID; }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)
