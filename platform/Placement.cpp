@@ -219,7 +219,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         return FALSE;
     RECT oldRect = w->rect;
     bool wasVisible = ReallyVisible(w);
-    RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    int limit = w->child() ? kMaxCoordinate : kMaxTopLevelSize;
+    wp.x = std::clamp(wp.x, -kMaxCoordinate, kMaxCoordinate);
+    wp.y = std::clamp(wp.y, -kMaxCoordinate, kMaxCoordinate);
+    RECT newRect{wp.x, wp.y, wp.x + std::clamp(wp.cx, 0, limit), wp.y + std::clamp(wp.cy, 0, limit)};
     bool moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != oldRect.left || newRect.top != oldRect.top);
     bool sized = !(wp.flags & SWP_NOSIZE) &&
                  (newRect.right - newRect.left != w->width() || newRect.bottom - newRect.top != w->height());

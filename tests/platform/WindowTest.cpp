@@ -477,3 +477,19 @@ TEST_F(LayerTest, CaptionButtonsMaximiseMinimiseAndRestore)
     GetWindowRect(w, &r);
     EXPECT_EQ(r.right, 400);
 }
+
+TEST_F(LayerTest, HugeSizesAndPositionsAreBounded)
+{
+    HWND w = TopLevel("Huge", 0x7FFFFFF0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_LE(r.right - r.left, 8192);
+    EXPECT_GT(r.right, r.left);  // no overflow
+    SetWindowPos(w, nullptr, -0x7FFFFFFF, 5, 0x7FFFFFFF, 100, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_LT(r.left, 0);
+    EXPECT_LE(r.right - r.left, 8192);
+    platform::Image screen = platform::ReadScreen();
+    EXPECT_EQ(screen.width, 1024);
+}
