@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "Damaged.h"
 #include "LayerFixture.h"
 #include "platform/InputScript.h"
 #include "platform/Presenter.h"
@@ -61,17 +62,7 @@ TEST_F(LayerTest, UnreadableScriptsQueueNothingAndNameTheLine)
     EXPECT_FALSE(platform::QueueInputScriptFile("/nonexistent/script.txt", &error));
 
     const std::string sample = "move 10 20\ndown left\nup right\nclick 5 5 middle\nkey RETURN\ntype x y\nkeydown 0x10\n";
-    uint32_t seed = 7;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    std::vector<std::string> inputs;
-    for (size_t n = 0; n <= sample.size(); ++n)
-        inputs.push_back(sample.substr(0, n));
-    for (int m = 0; m < 300; ++m) {
-        std::string s = sample;
-        for (int k = 0; k < 2; ++k)
-            s[next() % s.size()] = static_cast<char>(next() & 0xFF);
-        inputs.push_back(s);
-    }
+    std::vector<std::string> inputs = layertest::PrefixesAndMutations(sample, 300, 2, 7);
     for (const std::string& in : inputs) {
         platform::ClearInputSteps();
         if (!platform::QueueInputScript(in, &error)) {
