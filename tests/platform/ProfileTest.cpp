@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "Damaged.h"
 #include "platform/Direct3DRM.h"
 #include "platform/kernel/FindFile.h"
 #include "platform/kernel/Module.h"
@@ -146,4 +147,25 @@ TEST(KernelServices, ModulePathGlobalMemoryScansAndDirect3D)
     EXPECT_EQ(Direct3DRMCreate(&rm), D3DRM_OK);
     EXPECT_NE(rm, nullptr);
     EXPECT_NE(Direct3DRMCreate(nullptr), D3DRM_OK);
+}
+
+TEST_F(ProfileTest, DamagedFilesAreReadWithoutHarmAndRepairedByWrites)
+{
+    const std::string sample = "[OPTIONS]\r\ndefault=/home/u/zw\r\noutput = log.txt\n[Empty]\n[x\nkey=v\n=nokey\n";
+    std::vector<std::string> inputs = layertest::PrefixesAndMutations(sample, 200, 3, 12345);
+    for (const std::string& in : inputs) {
+        {
+            std::ofstream out(dir_ + "/d.ini", std::ios::binary);
+            out << in;
+        }
+        char buf[32], list[64];
+        GetPrivateProfileStringA("OPTIONS", "default", "dflt", buf, sizeof buf, "d.ini");
+        ASSERT_LT(std::strlen(buf), sizeof buf);
+        DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, "d.ini");
+        ASSERT_LE(n, sizeof list - 2);
+        ASSERT_EQ(list[n], 0);
+        ASSERT_TRUE(WritePrivateProfileStringA("OPTIONS", "default", "fixed", "d.ini"));
+        GetPrivateProfileStringA("OPTIONS", "default", "", buf, sizeof buf, "d.ini");
+        ASSERT_STREQ(buf, "fixed");
+    }
 }
