@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -57,8 +58,10 @@ struct Pattern {
         std::shuffle(finalOrder.begin(), finalOrder.end(), rng);
     }
 
+    // With fill set, every block is written whole after its allocation, as a
+    // caller filling a record or a pixel buffer would.
     template <typename Alloc, typename Free>
-    double Run(Alloc alloc, Free free) const
+    double Run(Alloc alloc, Free free, bool fill = false) const
     {
         std::vector<void*> live(kLive);
         auto t0 = Clock::now();
@@ -68,6 +71,8 @@ struct Pattern {
             void*& slot = live[slots[i]];
             free(slot);
             slot = alloc(sizes[kLive + i]);
+            if (fill)
+                std::memset(slot, static_cast<int>(i), sizes[kLive + i]);
         }
         for (uint32_t i : finalOrder)
             free(live[i]);
@@ -86,6 +91,11 @@ void SpeedAgainstGlibc()
     std::printf("  ours %.3f s, glibc calloc/free %.3f s, glibc malloc/free %.3f s\n", ours, withCalloc, withMalloc);
     std::printf("  ratio to calloc/free (both zero-filled): %.2f\n", ours / withCalloc);
     std::printf("  ratio to malloc/free (not zero-filled):  %.2f  (target <= 1.50)\n", ours / withMalloc);
+    double oursFilled =
+        pattern.Run([&](uint32_t n) { return MemAlloc(&pool, n); }, [&](void* p) { MemFree(&pool, p); }, true);
+    double mallocFilled = pattern.Run([](uint32_t n) { return std::malloc(n); }, [](void* p) { std::free(p); }, true);
+    std::printf("  each block written whole after allocation: ours %.3f s, malloc/free %.3f s, ratio %.2f\n",
+                oursFilled, mallocFilled, oursFilled / mallocFilled);
 }
 
 void FootprintOfLargePools()
