@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -273,8 +272,13 @@ TEST_F(NodeTest, DumpTreeWritesEveryNodeAndHeadToTheLog)
 
     std::ifstream f(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(f, line);)
-        lines.push_back(std::regex_replace(line, std::regex("\\$[0-9a-f]+"), "$$A"));
+    for (std::string line; std::getline(f, line);) {
+        // Addresses differ from run to run: "$<hex>" becomes "$A".
+        size_t at = line.find('$');
+        if (at != std::string::npos)
+            line.replace(at + 1, line.find(' ', at) - at - 1, "A");
+        lines.push_back(line);
+    }
     const std::vector<std::string> want = {
         "7ff0:2002 (Node) at $A size: 40",
         "60000000 (Head)",
