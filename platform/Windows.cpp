@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/Controls.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
@@ -206,6 +207,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 {
     WindowSystem& s = Sys();
     WindowClass* cls = FindClass(className);
+    if (!cls && RegisterSystemClasses())
+        cls = FindClass(className);
     if (!cls)
         return nullptr;
     Window* parentWindow = FromHandle(parent);

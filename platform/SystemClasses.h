@@ -1,0 +1,15 @@
+// The classes of the window system's own controls and dialogs. Only platform/
+// sources include this.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+extern const char kDialogClass[];
+win::WNDCLASSA DialogClass();
+win::WNDCLASSA ButtonClass();
+win::WNDCLASSA StaticClass();
+win::WNDCLASSA EditClass();
+
+} // namespace platform
