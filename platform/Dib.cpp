@@ -156,6 +156,7 @@ void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out)
 SourceRows DibSource(const DibLayout& d, const void* data, int first, int count, win::HDC dst)
 {
     SourceRows rows;
+    PrepareDC(dst);  // settles whether the destination is monochrome
     rows.width = d.width;
     rows.height = d.height;
     const auto* base = static_cast<const uint8_t*>(data);
@@ -168,7 +169,7 @@ SourceRows DibSource(const DibLayout& d, const void* data, int first, int count,
             return nullptr;
         const uint8_t* r = base + static_cast<size_t>(stored - first) * d.stride;
         if (direct)
-            return reinterpret_cast<const uint32_t*>(r);  // the copy masks the unused top byte
+            return reinterpret_cast<const uint32_t*>(r);  // the top byte is cleared on the way to the screen
         DecodeDibRow(d, r, scratch);
         if (mono)
             for (int x = 0; x < d.width; ++x)
@@ -340,7 +341,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
                 r[3 * x + 1] = (p >> 8) & 0xFF;
                 r[3 * x + 2] = (p >> 16) & 0xFF;
                 break;
-            default: std::memcpy(r + 4 * x, &p, 4); break;
+            default: {
+                uint32_t clean = p & 0xFFFFFF;
+                std::memcpy(r + 4 * x, &clean, 4);
+                break;
+            }
             }
         }
         ++done;

@@ -94,30 +94,37 @@ BOOL LineTo(HDC dc, int x, int y)
     return TRUE;
 }
 
-COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+namespace {
+
+// The device pixel under logical (x, y), or null outside the surface or clip.
+uint32_t* PixelAt(HDC dc, int x, int y)
 {
     if (!PrepareDC(dc))
-        return CLR_INVALID;
+        return nullptr;
     int px = x + dc->originX, py = y + dc->originY;
     Surface& s = *dc->target;
     if (px < 0 || py < 0 || px >= s.width || py >= s.height || !dc->clip.contains(px, py))
+        return nullptr;
+    return s.row(py) + px;
+}
+
+} // namespace
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    uint32_t* p = PixelAt(dc, x, y);
+    if (!p)
         return CLR_INVALID;
-    uint32_t p = DevicePixel(dc, color);
-    s.row(py)[px] = p;
-    return ColorRefFromPixel(p);
+    *p = DevicePixel(dc, color);
+    return ColorRefFromPixel(*p);
 }
 
 BOOL SetPixelV(HDC dc, int x, int y, COLORREF color) { return SetPixel(dc, x, y, color) != CLR_INVALID; }
 
 COLORREF GetPixel(HDC dc, int x, int y)
 {
-    if (!PrepareDC(dc))
-        return CLR_INVALID;
-    int px = x + dc->originX, py = y + dc->originY;
-    Surface& s = *dc->target;
-    if (px < 0 || py < 0 || px >= s.width || py >= s.height || !dc->clip.contains(px, py))
-        return CLR_INVALID;
-    return ColorRefFromPixel(s.row(py)[px]);
+    uint32_t* p = PixelAt(dc, x, y);
+    return p ? ColorRefFromPixel(*p) : CLR_INVALID;
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)

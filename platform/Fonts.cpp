@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <strings.h>
@@ -43,9 +44,20 @@ const char* FamilyFor(const char* name)
     return name;
 }
 
+bool FontconfigReady()
+{
+    static bool ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);  // releases fontconfig's own tables at exit
+        return true;
+    }();
+    return ready;
+}
+
 std::string Match(const char* family, bool bold, bool italic)
 {
-    if (!FcInit())
+    if (!FontconfigReady())
         return {};
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));

@@ -1,6 +1,7 @@
 // Device contexts, bitmaps, drawing, palettes and text (the gdi32 part).
 #pragma once
 
+#include "platform/GdiObjects.h"
 #include "platform/WinTypes.h"
 
 namespace win {

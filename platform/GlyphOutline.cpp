@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -107,9 +108,10 @@ void WriteContour(std::vector<uint8_t>& out, Contour& c)
             const Segment& s = c.segments[j];
             if (curve && j > i) {
                 // Consecutive pieces share one record when the end between them
-                // is the implied midpoint of their controls.
+                // is the implied midpoint of their controls (FreeType rounds it).
                 const Segment& prev = c.segments[j - 1];
-                if (2 * prev.end.x != prev.control.x + s.control.x || 2 * prev.end.y != prev.control.y + s.control.y)
+                if (std::labs(2 * prev.end.x - (prev.control.x + s.control.x)) > 1 ||
+                    std::labs(2 * prev.end.y - (prev.control.y + s.control.y)) > 1)
                     break;
                 points.back() = s.control;
                 points.push_back(s.end);

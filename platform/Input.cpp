@@ -18,14 +18,6 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 constexpr uint8_t kToggled = 0x01;
 
-struct LastClick {
-    uintptr_t window = 0;
-    MouseButton button = MouseButton::Left;
-    win::DWORD time = 0;
-    win::POINT at{};
-    bool valid = false;
-} lastClick;
-
 int ButtonKey(MouseButton b)
 {
     return b == MouseButton::Left ? win::VK_LBUTTON : b == MouseButton::Right ? win::VK_RBUTTON : win::VK_MBUTTON;
@@ -48,22 +40,25 @@ win::WPARAM MouseKeys()
     return f;
 }
 
-// Deepest visible window under a screen point, with its hit code.
+// Deepest visible window under a screen point, with its hit code. The window
+// is asked (WM_NCHITTEST); one that answers HTTRANSPARENT passes the point to
+// its parent.
 Window* WindowAt(win::POINT p, int* hit)
 {
+    *hit = win::HTNOWHERE;
     for (Window* t : Sys().topLevels) {
         if (!(t->style & win::WS_VISIBLE) || !RectContains(t->rect, p.x, p.y))
             continue;
-        Window* w = t;
-        int x = p.x - t->rect.left, y = p.y - t->rect.top;  // window coordinates of w
+        std::vector<Window*> path{t};
+        int x = p.x - t->rect.left, y = p.y - t->rect.top;  // window coordinates of the last on the path
         for (;;) {
+            Window* w = path.back();
             win::RECT c = ClientRectInWindow(w);
             if (!RectContains(c, x, y))
                 break;
             Window* inner = nullptr;
             for (Window* k : w->zChildren)
-                if ((k->style & win::WS_VISIBLE) && !(k->exStyle & win::WS_EX_TRANSPARENT) &&
-                    RectContains(k->rect, x - c.left, y - c.top)) {
+                if ((k->style & win::WS_VISIBLE) && RectContains(k->rect, x - c.left, y - c.top)) {
                     inner = k;
                     break;
                 }
@@ -71,12 +66,20 @@ Window* WindowAt(win::POINT p, int* hit)
                 break;
             x -= c.left + inner->rect.left;
             y -= c.top + inner->rect.top;
-            w = inner;
+            path.push_back(inner);
         }
-        *hit = HitTestFrame(w, x, y);
-        return w;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            win::HWND h = (*it)->handle();
+            int code = static_cast<int>(Send(*it, win::WM_NCHITTEST, 0, win::MAKELPARAM(p.x, p.y)));
+            if (!FromHandle(h))
+                return nullptr;
+            if (code != win::HTTRANSPARENT) {
+                *hit = code;
+                return *it;
+            }
+        }
+        return nullptr;
     }
-    *hit = win::HTNOWHERE;
     return nullptr;
 }
 
@@ -216,10 +219,13 @@ void EndDrag(win::POINT p)
         int hit;
         if (WindowAt(p, &hit) != w || hit != d.hit)
             break;
+        // A minimised window's minimise button and a maximised window's
+        // maximise button restore it.
+        bool restore = d.hit == win::HTMINBUTTON ? (w->style & win::WS_MINIMIZE) != 0 : (w->style & win::WS_MAXIMIZE) != 0;
         win::WPARAM command = d.hit == win::HTCLOSE ? win::SC_CLOSE
+                              : restore ? win::SC_RESTORE
                               : d.hit == win::HTMINBUTTON ? win::SC_MINIMIZE
-                              : (w->style & win::WS_MAXIMIZE) ? win::SC_RESTORE
-                                                              : win::SC_MAXIMIZE;
+                                                          : win::SC_MAXIMIZE;
         PostInput(w->handle(), win::WM_SYSCOMMAND, command, win::MAKELPARAM(p.x, p.y));
         break;
     }
@@ -470,11 +476,13 @@ void MouseDown(MouseButton button)
             StartNonClient(w, hit, p);
         return;
     }
-    bool dbl = (w->cls->info.style & win::CS_DBLCLKS) && lastClick.valid && lastClick.window == w->id &&
-               lastClick.button == button && s.time - lastClick.time <= 500 &&
-               std::abs(lastClick.at.x - p.x) <= 4 && std::abs(lastClick.at.y - p.y) <= 4;
+    LastClick& last = s.lastClick;
+    win::DWORD now = NowMs();
+    bool dbl = (w->cls->info.style & win::CS_DBLCLKS) && last.valid && last.window == w->id &&
+               last.button == static_cast<int>(button) && now - last.time <= 500 &&
+               std::abs(last.at.x - p.x) <= 4 && std::abs(last.at.y - p.y) <= 4;
     PostInput(hwnd, ButtonMessage(button, dbl ? 2 : 0), MouseKeys(), ClientPoint(w, p));
-    lastClick = dbl ? LastClick{} : LastClick{w->id, button, s.posted.back().time, p, true};
+    last = dbl ? LastClick{} : LastClick{w->id, static_cast<int>(button), now, p, true};
 }
 
 void MouseUp(MouseButton button)
@@ -499,6 +507,16 @@ void Click(int x, int y, MouseButton button)
     MouseMove(x, y);
     MouseDown(button);
     MouseUp(button);
+}
+
+bool ClickControl(win::HWND parent, int id, MouseButton button)
+{
+    win::HWND control = win::GetDlgItem(parent, id);
+    win::RECT r;
+    if (!control || !win::IsWindowVisible(control) || !win::GetWindowRect(control, &r))
+        return false;
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+    return true;
 }
 
 void KeyDown(int vk) { SendKey(vk, true); }
@@ -532,6 +550,40 @@ void TypeText(const std::string& text)
     }
 }
 
+void SyncKeyState(const win::MSG& msg)
+{
+    uint8_t* k = Sys().syncKeys;
+    auto set = [k](int vk, bool down, bool first) {
+        if (down && first)
+            k[vk] ^= kToggled;
+        k[vk] = down ? (k[vk] | kDown) : (k[vk] & ~kDown);
+    };
+    switch (msg.message) {
+    case win::WM_KEYDOWN: case win::WM_SYSKEYDOWN: case win::WM_KEYUP: case win::WM_SYSKEYUP: {
+        bool down = msg.message == win::WM_KEYDOWN || msg.message == win::WM_SYSKEYDOWN;
+        bool first = !((msg.lParam >> 30) & 1);
+        int vk = static_cast<int>(msg.wParam & 0xFF);
+        int scan = static_cast<int>((msg.lParam >> 16) & 0xFF);
+        bool ext = (msg.lParam >> 24) & 1;
+        set(vk, down, first);
+        if (vk == win::VK_SHIFT)
+            set(scan == 0x36 ? win::VK_RSHIFT : win::VK_LSHIFT, down, first);
+        else if (vk == win::VK_CONTROL)
+            set(ext ? win::VK_RCONTROL : win::VK_LCONTROL, down, first);
+        else if (vk == win::VK_MENU)
+            set(ext ? win::VK_RMENU : win::VK_LMENU, down, first);
+        break;
+    }
+    case win::WM_LBUTTONDOWN: case win::WM_LBUTTONDBLCLK: set(win::VK_LBUTTON, true, false); break;
+    case win::WM_LBUTTONUP: set(win::VK_LBUTTON, false, false); break;
+    case win::WM_RBUTTONDOWN: case win::WM_RBUTTONDBLCLK: set(win::VK_RBUTTON, true, false); break;
+    case win::WM_RBUTTONUP: set(win::VK_RBUTTON, false, false); break;
+    case win::WM_MBUTTONDOWN: case win::WM_MBUTTONDBLCLK: set(win::VK_MBUTTON, true, false); break;
+    case win::WM_MBUTTONUP: set(win::VK_MBUTTON, false, false); break;
+    default: break;
+    }
+}
+
 int RunUntilIdle()
 {
     int n = 0;
@@ -557,7 +609,7 @@ BOOL TranslateMessage(const MSG* msg)
 {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
-    const uint8_t* k = Sys().keys;
+    const uint8_t* k = Sys().syncKeys;
     int c = CharOfKey(static_cast<int>(msg->wParam), k[VK_SHIFT] & kDown, k[VK_CONTROL] & kDown,
                       k[VK_CAPITAL] & kToggled);
     if (!c || (msg->message == WM_SYSKEYDOWN && (msg->wParam == VK_MENU || msg->wParam == VK_F10)))
@@ -571,11 +623,11 @@ BOOL TranslateMessage(const MSG* msg)
 
 int16_t GetKeyState(int vk)
 {
-    uint8_t v = Sys().keys[vk & 0xFF];
+    uint8_t v = Sys().syncKeys[vk & 0xFF];
     return static_cast<int16_t>(((v & kDown) ? 0x8000 : 0) | (v & kToggled));
 }
 
-int16_t GetAsyncKeyState(int vk) { return static_cast<int16_t>(GetKeyState(vk) & 0x8000); }
+int16_t GetAsyncKeyState(int vk) { return (Sys().keys[vk & 0xFF] & kDown) ? static_cast<int16_t>(0x8000) : 0; }
 
 BOOL GetCursorPos(POINT* point)
 {

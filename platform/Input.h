@@ -15,6 +15,9 @@ void MouseMove(int x, int y);
 void MouseDown(MouseButton button);
 void MouseUp(MouseButton button);
 void Click(int x, int y, MouseButton button = MouseButton::Left);
+// Clicks the middle of the child window with the given id; false when the
+// parent has no such visible child.
+bool ClickControl(win::HWND parent, int id, MouseButton button = MouseButton::Left);
 
 // Key press and release by virtual key. The generic modifier keys VK_SHIFT,
 // VK_CONTROL and VK_MENU take their left scan codes; VK_RSHIFT gives the right

@@ -1,6 +1,7 @@
 // The thread's message queue: posted messages (input included), the quit flag
 // and paint messages made on demand. GetMessage waits in the presenter, so an
 // idle program uses no CPU.
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Presenter.h"
@@ -26,17 +27,13 @@ Window* FindPaint(Window* w, win::HWND filter)
         return nullptr;
     if (!w->update.empty() && (!filter || w->handle() == filter || win::IsChild(filter, w->handle())))
         return w;
-    for (Window* c : w->children)
-        if (Window* p = FindPaint(c, filter))
-            return p;
+    // Transparent children paint after their siblings, over what those drew.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Window* c : w->children)
+            if (((c->exStyle & win::WS_EX_TRANSPARENT) != 0) == (pass == 1))
+                if (Window* p = FindPaint(c, filter))
+                    return p;
     return nullptr;
-}
-
-win::DWORD Now()
-{
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return static_cast<win::DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
 }
 
 // One attempt to take a message; true when msg was filled.
@@ -47,13 +44,15 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
         if (!Matches(*it, filter, lo, hi))
             continue;
         *msg = *it;
-        if (remove)
+        if (remove) {
             s.posted.erase(it);
+            SyncKeyState(*msg);
+        }
         s.time = msg->time;
         return true;
     }
     if (s.quitPosted && (lo == 0 || (win::WM_QUIT >= lo && win::WM_QUIT <= hi))) {
-        *msg = win::MSG{nullptr, win::WM_QUIT, static_cast<win::WPARAM>(s.quitCode), 0, Now(), s.cursor};
+        *msg = win::MSG{nullptr, win::WM_QUIT, static_cast<win::WPARAM>(s.quitCode), 0, NowMs(), s.cursor};
         if (remove)
             s.quitPosted = false;
         return true;
@@ -62,17 +61,41 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
         std::vector<Window*> tops = s.topLevels;
         for (auto it = tops.rbegin(); it != tops.rend(); ++it)
             if (Window* p = FindPaint(*it, filter)) {
-                *msg = win::MSG{p->handle(), win::WM_PAINT, 0, 0, Now(), s.cursor};
+                *msg = win::MSG{p->handle(), win::WM_PAINT, 0, 0, NowMs(), s.cursor};
                 return true;
             }
     }
+    if (lo == 0 || (win::WM_TIMER >= lo && win::WM_TIMER <= hi)) {
+        win::DWORD now = NowMs();
+        for (Timer& t : s.timers) {
+            win::HWND h = reinterpret_cast<win::HWND>(t.window);
+            if (static_cast<int32_t>(now - t.due) < 0 || (filter && h != filter && !win::IsChild(filter, h)))
+                continue;
+            *msg = win::MSG{h, win::WM_TIMER, t.id, reinterpret_cast<win::LPARAM>(t.proc), now, s.cursor};
+            if (remove)
+                t.due = now + t.interval;
+            return true;
+        }
+    }
     return false;
+}
+
+// Milliseconds until the next timer is due (0 when one is), -1 without timers.
+int NextTimerWait()
+{
+    int wait = -1;
+    win::DWORD now = NowMs();
+    for (const Timer& t : Sys().timers) {
+        int left = std::max(0, static_cast<int32_t>(t.due - now));
+        wait = wait < 0 ? left : std::min(wait, left);
+    }
+    return wait;
 }
 
 void PresentThrottled()
 {
     static win::DWORD last = 0;
-    win::DWORD now = Now();
+    win::DWORD now = NowMs();
     if (Sys().screenDirty && now - last >= 16) {
         last = now;
         PresentScreen();
@@ -81,10 +104,17 @@ void PresentThrottled()
 
 } // namespace
 
+win::DWORD NowMs()
+{
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return static_cast<win::DWORD>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
 void PostInput(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
     WindowSystem& s = Sys();
-    s.posted.push_back(win::MSG{hwnd, message, wParam, lParam, Now(), s.cursor});
+    s.posted.push_back(win::MSG{hwnd, message, wParam, lParam, NowMs(), s.cursor});
 }
 
 void PostInputFront(const win::MSG& msg)
@@ -106,9 +136,9 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         if (Take(msg, hwnd, filterMin, filterMax, true))
             return msg->message != WM_QUIT;
         PresentScreen();
-        if (!Sys().presenter || !Sys().presenter->waitInput()) {
+        if (!Sys().presenter || !Sys().presenter->waitInput(NextTimerWait())) {
             // No input can arrive any more: the run ends as if the user quit.
-            *msg = MSG{nullptr, WM_QUIT, 0, 0, Now(), Sys().cursor};
+            *msg = MSG{nullptr, WM_QUIT, 0, 0, NowMs(), Sys().cursor};
             return FALSE;
         }
     }
@@ -132,7 +162,7 @@ BOOL WaitMessage()
     if (!s.posted.empty() || s.quitPosted)
         return TRUE;
     PresentScreen();
-    return s.presenter && s.presenter->waitInput();
+    return s.presenter && s.presenter->waitInput(NextTimerWait());
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -158,10 +188,43 @@ LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg)
         return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
     Window* w = FromHandle(msg->hwnd);
     if (!w)
         return 0;
     return Send(w, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc)
+{
+    WindowSystem& s = Sys();
+    if (hwnd && !FromHandle(hwnd))
+        return 0;
+    uintptr_t window = reinterpret_cast<uintptr_t>(hwnd);
+    if (!hwnd)
+        id = s.nextTimerId++;
+    UINT interval = std::max<UINT>(milliseconds, 10);
+    for (Timer& t : s.timers)
+        if (t.window == window && t.id == id) {
+            t = Timer{window, id, interval, proc, NowMs() + interval};
+            return id;
+        }
+    s.timers.push_back(Timer{window, id, interval, proc, NowMs() + interval});
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    auto& v = Sys().timers;
+    uintptr_t window = reinterpret_cast<uintptr_t>(hwnd);
+    auto it = std::find_if(v.begin(), v.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == v.end())
+        return FALSE;
+    v.erase(it);
+    return TRUE;
 }
 
 DWORD GetMessageTime() { return Sys().time; }

@@ -60,7 +60,8 @@ Region VisibleClientRegion(Window* w, bool clientOnly)
             for (Window* s : p->zChildren) {
                 if (s == c)
                     break;
-                if (s->style & win::WS_VISIBLE) {
+                // Transparent siblings let what lies below them show.
+                if ((s->style & win::WS_VISIBLE) && !(s->exStyle & win::WS_EX_TRANSPARENT)) {
                     win::POINT so = WindowOriginInTop(s);
                     region.subtract({so.x, so.y, so.x + s->width(), so.y + s->height()});
                 }
@@ -69,7 +70,7 @@ Region VisibleClientRegion(Window* w, bool clientOnly)
     }
     if (clientOnly && (w->style & win::WS_CLIPCHILDREN))
         for (Window* c : w->children)
-            if ((c->style & win::WS_VISIBLE) && !(c->exStyle & win::WS_EX_TRANSPARENT)) {
+            if (c->style & win::WS_VISIBLE) {
                 win::POINT co = WindowOriginInTop(c);
                 region.subtract({co.x, co.y, co.x + c->width(), co.y + c->height()});
             }

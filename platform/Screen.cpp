@@ -10,6 +10,7 @@
 #include "platform/GdiState.h"
 #include "platform/Presenter.h"
 #include "platform/Resources.h"
+#include "platform/Transfer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -50,17 +51,23 @@ void DrawFrames(Window* w)
         DrawFrames(c);
 }
 
-// Colours the screen's mode can show: the nearest palette entry in 8-bit modes,
-// the top 5 (or 6 for green in 16-bit) bits of each channel in 15 and 16-bit modes.
+// Colours the screen's mode can show: the nearest palette entry in 8-bit modes;
+// in 15 and 16-bit modes each channel keeps its top 5 bits (6 for green at 16)
+// and is shown expanded back to 8 bits, so full intensity stays full.
 void ApplyDeviceMode(Surface& screen)
 {
     int bpp = Sys().settings.bitsPerPixel;
     if (bpp >= 24)
         return;
     if (bpp == 15 || bpp == 16) {
-        uint32_t mask = bpp == 15 ? 0xF8F8F8 : 0xF8FCF8;
+        uint8_t five[256], six[256];
+        for (int v = 0; v < 256; ++v) {
+            five[v] = static_cast<uint8_t>(((v >> 3) << 3) | (v >> 5));
+            six[v] = static_cast<uint8_t>(((v >> 2) << 2) | (v >> 6));
+        }
+        const uint8_t* green = bpp == 16 ? six : five;
         for (uint32_t& p : screen.pixels)
-            p &= mask;
+            p = (uint32_t{five[(p >> 16) & 0xFF]} << 16) | (uint32_t{green[(p >> 8) & 0xFF]} << 8) | five[p & 0xFF];
         return;
     }
     static std::unordered_map<uint32_t, uint32_t> nearest;
@@ -150,8 +157,8 @@ void ComposeScreen()
             continue;
         win::RECT r = RectIntersect(t->rect, screen.bounds());
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy_n(t->store.row(y - t->rect.top) + (r.left - t->rect.left), r.right - r.left,
-                        screen.row(y) + r.left);
+            CopyMasked(t->store.row(y - t->rect.top) + (r.left - t->rect.left), screen.row(y) + r.left,
+                       r.right - r.left);
     }
     ApplyDeviceMode(screen);
     s.screenDirty = false;
@@ -273,7 +280,10 @@ void ResetWindowSystem()
     s.quitPosted = false;
     s.active = s.focus = s.capture = nullptr;
     std::fill(std::begin(s.keys), std::end(s.keys), 0);
+    std::fill(std::begin(s.syncKeys), std::end(s.syncKeys), 0);
     s.drag = Drag{};
+    s.lastClick = LastClick{};
+    s.timers.clear();
     s.cursor = {0, 0};
     s.currentCursor = nullptr;
     s.settings = ScreenSettings{};

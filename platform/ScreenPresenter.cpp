@@ -96,12 +96,17 @@ public:
         return true;
     }
 
-    bool waitInput() override
+    bool waitInput(int timeoutMs) override
     {
         SDL_Event e;
-        if (!SDL_WaitEvent(&e))
+        if (timeoutMs >= 0) {
+            if (SDL_WaitEventTimeout(&e, timeoutMs))
+                handle(e);
+        } else if (SDL_WaitEvent(&e)) {
+            handle(e);
+        } else {
             return false;
-        handle(e);
+        }
         pollInput();
         return true;
     }

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <memory>
 #include <vector>
 
 #include "platform/Gdi.h"
@@ -30,13 +35,29 @@ uint32_t Rop2(int mode, uint32_t pen, uint32_t d)
 
 namespace {
 
+} // namespace
+
+// Four pixels at a time where SSE2 is there (the compiler does not vectorise
+// this loop at -O2). Source and destination never overlap.
+void CopyMasked(const uint32_t* s, uint32_t* d, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), mask));
+#endif
+    for (; i < n; ++i)
+        d[i] = s[i] & 0xFFFFFF;
+}
+
+namespace {
+
 void CombineRow(uint8_t code, uint32_t p, const uint32_t* s, uint32_t* d, int n, bool mono)
 {
     switch (code) {
-    case 0xCC:
-        for (int i = 0; i < n; ++i)
-            d[i] = s[i] & 0xFFFFFF;
-        break;
+    case 0xCC: std::memcpy(d, s, sizeof(uint32_t) * n); break;  // a blit within one surface reads a copy
     case 0x66:
         for (int i = 0; i < n; ++i)
             d[i] = (d[i] ^ s[i]) & 0xFFFFFF;
@@ -151,11 +172,17 @@ bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* 
 SourceRows SourceOfDC(win::HDC src, win::HDC dst)
 {
     SourceRows rows;
+    PrepareDC(dst);  // settles whether the destination is monochrome
     if (!PrepareDC(src) || !src->target)
         return rows;
     Surface* s = src->target;
-    rows.width = s->width;
-    rows.height = s->height;
+    std::shared_ptr<Surface> snapshot;
+    if (s == dst->target) {
+        // A blit within one surface reads a copy, so overlapping rectangles
+        // and rows are taken as they were before the blit.
+        snapshot = std::make_shared<Surface>(*s);
+        s = snapshot.get();
+    }
     int ox = src->originX, oy = src->originY;
     bool fromMono = src->monochrome, toMono = dst->monochrome;
     uint32_t fg = PixelFromColorRef(dst->textColor), bg = PixelFromColorRef(dst->bkColor);
@@ -165,6 +192,7 @@ SourceRows SourceOfDC(win::HDC src, win::HDC dst)
     rows.width = s->width - ox;
     rows.height = s->height - oy;
     rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
+        (void)snapshot;  // keeps the copy alive with the row function
         const uint32_t* r = s->row(y + oy) + ox;
         if (fromMono == toMono)
             return r;

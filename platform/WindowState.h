@@ -78,6 +78,22 @@ struct ScreenSettings {
 
 class Presenter;
 
+struct Timer {
+    uintptr_t window = 0;  // 0: a thread timer
+    win::UINT_PTR id = 0;
+    win::UINT interval = 0;  // milliseconds
+    win::TIMERPROC proc = nullptr;
+    win::DWORD due = 0;
+};
+
+struct LastClick {
+    uintptr_t window = 0;
+    int button = 0;
+    win::DWORD time = 0;
+    win::POINT at{};
+    bool valid = false;
+};
+
 struct WindowSystem {
     std::map<uintptr_t, std::unique_ptr<Window>> windows;
     std::vector<std::unique_ptr<WindowClass>> classes;
@@ -91,8 +107,12 @@ struct WindowSystem {
     int quitCode = 0;
     win::DWORD time = 0;
     win::POINT cursor{0, 0};
-    uint8_t keys[256] = {};  // bit 7 down, bit 0 toggled
+    uint8_t keys[256] = {};      // the keyboard now: bit 7 down, bit 0 toggled
+    uint8_t syncKeys[256] = {};  // as of the last input message taken from the queue
     Drag drag;
+    LastClick lastClick;  // for double clicks
+    std::vector<Timer> timers;
+    win::UINT_PTR nextTimerId = 1;
     ScreenSettings settings;
     Surface screen;
     bool screenDirty = true;
@@ -133,6 +153,10 @@ void InvalidateWindowArea(Window* w, const win::RECT* clientRect, bool erase);
 void MarkGeometryChanged();
 void ActivateWindow(Window* w, win::WPARAM how);
 void RemoveFromZOrder(Window* w);
+// Milliseconds since the window system started: the time of messages.
+win::DWORD NowMs();
+// Brings the queue's key state up to the input message being taken (Input.cpp).
+void SyncKeyState(const win::MSG& msg);
 win::LRESULT Send(Window* w, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 } // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Screen.h"
+#include "platform/kernel/Module.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -209,12 +210,16 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     WindowClass* cls = FindClass(className);
     if (!cls && RegisterSystemClasses())
         cls = FindClass(className);
-    if (!cls)
+    if (!cls) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
+    }
     Window* parentWindow = FromHandle(parent);
     bool child = (style & WS_CHILD) != 0;
-    if (child && !parentWindow)
+    if (child && !parentWindow) {
+        SetLastError(ERROR_TLW_WITH_WSCHILD);
         return nullptr;
+    }
     if (!child && !(style & WS_POPUP))
         style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped windows always have a caption
 
@@ -254,6 +259,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     if (!Send(w, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) || !FromHandle(hwnd) ||
         Send(w, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1 || !FromHandle(hwnd)) {
         DestroyWindow(hwnd);
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     Send(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(ClientRectInWindow(w).right - ClientRectInWindow(w).left,
@@ -314,6 +320,9 @@ BOOL DestroyWindow(HWND hwnd)
                  : it + 1;
     for (uintptr_t id : ids)
         s.windows.erase(id);
+    std::erase_if(s.timers, [&ids](const Timer& t) {
+        return t.window && std::find(ids.begin(), ids.end(), t.window) != ids.end();
+    });
     MarkGeometryChanged();
     if (wasActive) {
         for (Window* t : s.topLevels)

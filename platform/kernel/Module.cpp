@@ -24,7 +24,32 @@ DWORD CopyCut(const std::string& s, char* buffer, DWORD size)
     return static_cast<DWORD>(s.size());
 }
 
+DWORD lastError = 0;
+DWORD shutdownLevel = 0x280;  // the default level of applications
+DWORD shutdownFlags = 0;
+
 } // namespace
+
+DWORD GetLastError() { return lastError; }
+void SetLastError(DWORD code) { lastError = code; }
+
+BOOL GetProcessShutdownParameters(DWORD* level, DWORD* flags)
+{
+    if (!level || !flags)
+        return 0;
+    *level = shutdownLevel;
+    *flags = shutdownFlags;
+    return 1;
+}
+
+BOOL SetProcessShutdownParameters(DWORD level, DWORD flags)
+{
+    if (level > 0x4FF)
+        return 0;
+    shutdownLevel = level;
+    shutdownFlags = flags;
+    return 1;
+}
 
 DWORD GetModuleFileNameA(void*, char* buffer, DWORD size)
 {
