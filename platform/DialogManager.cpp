@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <strings.h>
 #include <vector>
 
 #include "platform/ControlKit.h"
@@ -45,6 +46,13 @@ DialogInfo* InfoOf(HWND dialog)
     return it == Dialogs().end() ? nullptr : &it->second;
 }
 
+// v * base / divisor rounded to the nearest pixel, halves away from zero.
+LONG DialogUnitsToPixels(LONG v, int base, int divisor)
+{
+    int64_t p = static_cast<int64_t>(v) * base;
+    return static_cast<LONG>(p >= 0 ? (p + divisor / 2) / divisor : -((-p + divisor / 2) / divisor));
+}
+
 struct Creation {
     DLGPROC proc;
 };
@@ -72,7 +80,8 @@ LRESULT DlgCode(HWND hwnd, const MSG* msg)
     return SendMessageA(hwnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
-bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// Visible by its own style (the dialog itself may still be hidden) and enabled.
+bool Usable(HWND hwnd) { return (GetWindowLongA(hwnd, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(hwnd); }
 
 // The dialog's own controls in creation order.
 std::vector<HWND> ControlsInOrder(HWND dialog)
@@ -91,6 +100,8 @@ std::vector<HWND> ControlsInOrder(HWND dialog)
             direct.push_back(c);
     return direct;
 }
+
+bool SameClass(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
@@ -232,8 +243,8 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
     DialogInfo* info = InfoOf(dialog);
     if (!info || !rect)
         return FALSE;
-    auto mapX = [&](LONG v) { return static_cast<LONG>((static_cast<int64_t>(v) * info->baseX) / 4); };
-    auto mapY = [&](LONG v) { return static_cast<LONG>((static_cast<int64_t>(v) * info->baseY) / 8); };
+    auto mapX = [&](LONG v) { return platform::DialogUnitsToPixels(v, info->baseX, 4); };
+    auto mapY = [&](LONG v) { return platform::DialogUnitsToPixels(v, info->baseY, 8); };
     *rect = {mapX(rect->left), mapY(rect->top), mapX(rect->right), mapY(rect->bottom)};
     return TRUE;
 }
@@ -254,8 +265,8 @@ HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND paren
     HFONT dialogFont = font ? font : reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     int baseX = 0, baseY = 0;
     platform::BaseUnitsOf(dialogFont, baseX, baseY);
-    auto px = [&](int v) { return v * baseX / 4; };
-    auto py = [&](int v) { return v * baseY / 8; };
+    auto px = [&](int v) { return platform::DialogUnitsToPixels(v, baseX, 4); };
+    auto py = [&](int v) { return platform::DialogUnitsToPixels(v, baseY, 8); };
 
     HMENU menu = t->menuId ? LoadMenuA(instance, MAKEINTRESOURCEA(t->menuId)) : nullptr;
     DWORD style = t->style & ~WS_VISIBLE;
@@ -300,9 +311,21 @@ HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND paren
         if (!info->defId && (platform::DlgCode(ctl, nullptr) & DLGC_DEFPUSHBUTTON))
             info->defId = c.id;
     }
+    // Group boxes lie beneath the controls they frame, so that those get the clicks.
+    for (HWND ctl : platform::ControlsInOrder(dialog)) {
+        char cls[16];
+        GetClassNameA(ctl, cls, sizeof cls);
+        if (platform::SameClass(cls, "Button") && (GetWindowLongA(ctl, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            SetWindowPos(ctl, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    // The focus goes to the first tab stop when WM_INITDIALOG asks for it; a
+    // hidden dialog takes it when it is shown and activated.
     HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog))
-        platform::FocusControl(dialog, GetNextDlgTabItem(dialog, nullptr, FALSE));
+    if (SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param) && IsWindow(dialog)) {
+        info = InfoOf(dialog);
+        info->savedFocus = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        platform::FocusControl(dialog, info->savedFocus);
+    }
     if (IsWindow(dialog) && (t->style & WS_VISIBLE))
         ShowWindow(dialog, SW_SHOWNORMAL);
     return IsWindow(dialog) ? dialog : nullptr;
