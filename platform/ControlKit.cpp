@@ -200,4 +200,14 @@ std::string WindowText(HWND hwnd)
     return s;
 }
 
+bool TakeStyleBits(HWND hwnd, DWORD bits)
+{
+    auto style = static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE));
+    if (!(style & bits))
+        return false;
+    SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style & ~bits));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return true;
+}
+
 } // namespace platform

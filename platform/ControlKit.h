@@ -48,6 +48,10 @@ win::HFONT ControlFont(win::HFONT given);
 
 std::string WindowText(win::HWND hwnd);
 
+// Takes style bits off a control whose frame or bars it draws itself; true when
+// any of them was set.
+bool TakeStyleBits(win::HWND hwnd, win::DWORD bits);
+
 template <typename T>
 T* ControlState(win::HWND hwnd)
 {

@@ -36,6 +36,7 @@ struct EditState {
     bool modified = false;
     bool focus = false;
     bool selecting = false;  // mouse drag in progress
+    bool framed = false;     // WS_BORDER, drawn as a sunken edge inside the client area
     HFONT font = nullptr;
 };
 
@@ -100,7 +101,8 @@ int TextWidth(HDC dc, const std::string& s, size_t from, size_t to)
 
 bool HasFrame(HWND hwnd)
 {
-    return (StyleOf(hwnd) & WS_BORDER) || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    auto* s = ControlState<EditState>(hwnd);
+    return s && s->framed;
 }
 
 RECT TextArea(HWND hwnd)
@@ -378,6 +380,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         NewControlState<EditState>(hwnd);
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_CREATE: s->framed = TakeStyleBits(hwnd, WS_BORDER); return 0;
     case WM_NCDESTROY:
         FreeControlState<EditState>(hwnd);
         return 0;

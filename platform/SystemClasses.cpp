@@ -8,7 +8,8 @@ namespace platform {
 bool RegisterSystemClasses()
 {
     bool any = false;
-    for (win::WNDCLASSA wc : {DialogClass(), ButtonClass(), StaticClass(), EditClass()}) {
+    for (win::WNDCLASSA wc : {DialogClass(), ButtonClass(), StaticClass(), EditClass(), ScrollBarClass(),
+                              ListBoxClass(), ComboBoxClass()}) {
         win::WNDCLASSA existing;
         if (win::GetClassInfoA(nullptr, wc.lpszClassName, &existing))
             continue;

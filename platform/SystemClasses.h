@@ -11,5 +11,8 @@ win::WNDCLASSA DialogClass();
 win::WNDCLASSA ButtonClass();
 win::WNDCLASSA StaticClass();
 win::WNDCLASSA EditClass();
+win::WNDCLASSA ScrollBarClass();
+win::WNDCLASSA ListBoxClass();
+win::WNDCLASSA ComboBoxClass();
 
 } // namespace platform

@@ -25,7 +25,14 @@ struct Command {
     bool operator==(const Command&) const = default;
 };
 
+struct ScrollRequest {
+    int request;
+    int pos;
+    bool operator==(const ScrollRequest&) const = default;
+};
+
 struct Record {
+    std::vector<ScrollRequest> scrolls;
     std::vector<Command> commands;
     std::vector<win::UINT> messages;
     int controlsAtInit = -1;  // children that existed when WM_INITDIALOG came
@@ -53,6 +60,8 @@ inline win::INT_PTR RecordingDialogProc(win::HWND dialog, win::UINT message, win
     }
     if (message == win::WM_COMMAND)
         Rec().commands.push_back({win::LOWORD(wParam), win::HIWORD(wParam)});
+    if (message == win::WM_HSCROLL || message == win::WM_VSCROLL)
+        Rec().scrolls.push_back({win::LOWORD(wParam), win::HIWORD(wParam)});
     return win::FALSE;
 }
 
