@@ -252,6 +252,12 @@ BOOL MapDialogRect(HWND dialog, RECT* rect)
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM param)
 {
     const platform::ResDialog* t = platform::FindDialogTemplate(instance, templateName);
+    return t ? CreateDialogIndirectParamA(instance, t, parent, proc, param) : nullptr;
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const platform::ResDialog* t, HWND parent, DLGPROC proc,
+                                LPARAM param)
+{
     if (!t)
         return nullptr;
     HFONT font = nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Messages.h"
+#include "platform/ResourceTables.h"
 #include "platform/WinTypes.h"
 
 namespace win {
@@ -33,6 +34,9 @@ constexpr LRESULT DC_HASDEFID = 0x534B;
 // tab stop, lParam = param) and returns; null when the template is missing or a
 // control cannot be made. Shown only when the template has WS_VISIBLE.
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM param);
+// The same from a template in memory (the layer's own dialogs build theirs).
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const platform::ResDialog* dialogTemplate, HWND parent,
+                                DLGPROC proc, LPARAM param);
 // Low word: average character width, high word: character height of the system font.
 LONG GetDialogBaseUnits();
 // Dialog units of the dialog's font to pixels.
