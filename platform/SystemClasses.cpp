@@ -9,7 +9,7 @@ bool RegisterSystemClasses()
 {
     bool any = false;
     for (win::WNDCLASSA wc : {DialogClass(), ButtonClass(), StaticClass(), EditClass(), ScrollBarClass(),
-                              ListBoxClass(), ComboBoxClass()}) {
+                              ListBoxClass(), ComboBoxClass(), StatusBarClass(), ProgressClass()}) {
         win::WNDCLASSA existing;
         if (win::GetClassInfoA(nullptr, wc.lpszClassName, &existing))
             continue;

@@ -14,5 +14,7 @@ win::WNDCLASSA EditClass();
 win::WNDCLASSA ScrollBarClass();
 win::WNDCLASSA ListBoxClass();
 win::WNDCLASSA ComboBoxClass();
+win::WNDCLASSA StatusBarClass();
+win::WNDCLASSA ProgressClass();
 
 } // namespace platform
