@@ -32,6 +32,7 @@ struct DialogInfo {
     int defId = 0;
     HWND savedFocus = nullptr;
     HMENU menu = nullptr;  // loaded from the template's menu line
+    int templateId = 0;
 };
 
 std::map<HWND, DialogInfo>& Dialogs()
@@ -213,6 +214,15 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 } // namespace
 
+HWND FindDialogByTemplate(int templateId)
+{
+    HWND found = nullptr;
+    for (const auto& [hwnd, info] : Dialogs())
+        if (info.templateId == templateId && IsWindowVisible(hwnd) && (!found || hwnd > found))
+            found = hwnd;
+    return found;
+}
+
 WNDCLASSA DialogClass()
 {
     WNDCLASSA wc{};
@@ -302,6 +312,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const platform::ResDialog* t
         DestroyMenu(menu);
     info->baseX = baseX;
     info->baseY = baseY;
+    info->templateId = t->id;
     for (int32_t i = 0; i < t->controlCount; ++i) {
         const platform::ResControl& c = t->controls[i];
         HWND ctl = CreateWindowExA(c.exStyle, c.className, c.text, (c.style | WS_CHILD) & ~WS_POPUP, px(c.x), py(c.y),

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/ControlStyles.h"
+#include "platform/KeyNames.h"
 #include "platform/Menus.h"
 #include "platform/Resources.h"
 
@@ -39,27 +40,6 @@ const std::map<std::string, uint32_t>& StyleNames()
         OMBRIX_WINDOW_STYLES(OMBRIX_STYLE_NAME)
 #undef OMBRIX_STYLE_NAME
         m["LBS_STANDARD"] = win::LBS_STANDARD;
-        return m;
-    }();
-    return names;
-}
-
-const std::map<std::string, int>& VirtualKeyNames()
-{
-    static const std::map<std::string, int> names = [] {
-        std::map<std::string, int> m{
-            {"VK_BACK", win::VK_BACK},     {"VK_TAB", win::VK_TAB},       {"VK_RETURN", win::VK_RETURN},
-            {"VK_ESCAPE", win::VK_ESCAPE}, {"VK_SPACE", win::VK_SPACE},   {"VK_PRIOR", win::VK_PRIOR},
-            {"VK_NEXT", win::VK_NEXT},     {"VK_END", win::VK_END},       {"VK_HOME", win::VK_HOME},
-            {"VK_LEFT", win::VK_LEFT},     {"VK_UP", win::VK_UP},         {"VK_RIGHT", win::VK_RIGHT},
-            {"VK_DOWN", win::VK_DOWN},     {"VK_INSERT", win::VK_INSERT}, {"VK_DELETE", win::VK_DELETE},
-        };
-        for (int i = 0; i < 12; ++i)
-            m["VK_F" + std::to_string(i + 1)] = win::VK_F1 + i;
-        for (char c = 'A'; c <= 'Z'; ++c)
-            m[std::string("VK_") + c] = c;
-        for (char c = '0'; c <= '9'; ++c)
-            m[std::string("VK_") + c] = c;
         return m;
     }();
     return names;
@@ -405,9 +385,9 @@ private:
                     a.key = static_cast<uint16_t>(t.text[0]);
                 else
                     fail(t, "accelerator key \"" + t.text + "\" is neither one ASCII character nor ^X");
-            } else if (t.kind == Tok::Word && VirtualKeyNames().count(t.text)) {
+            } else if (t.kind == Tok::Word && t.text.rfind("VK_", 0) == 0 && platform::VirtualKeyByName(t.text)) {
                 a.fVirt = win::FVIRTKEY;
-                a.key = static_cast<uint16_t>(VirtualKeyNames().at(t.text));
+                a.key = static_cast<uint16_t>(platform::VirtualKeyByName(t.text));
             } else {
                 fail(t, "expected an accelerator key: \"c\", \"^X\" or a VK_ name");
             }
