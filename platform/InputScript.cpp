@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/Dialogs.h"
+#include "platform/FileDialog.h"
 #include "platform/Input.h"
 #include "platform/KeyNames.h"
 #include "platform/MessageBox.h"
@@ -196,7 +197,7 @@ std::vector<std::string> InputScriptFailures()
     std::vector<std::string> out = Failures();
     if (int n = UnansweredMessageBoxes())
         out.push_back(std::to_string(n) + " message box(es) appeared with no answer");
-    if (int n = kernel::UnansweredFileDialogs())
+    if (int n = kernel::UnansweredFileDialogs() + UnansweredFileDialogWindows())
         out.push_back(std::to_string(n) + " file dialog(s) appeared with no answer");
     return out;
 }
