@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ColorDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialog.h"
 #include "platform/Input.h"
@@ -199,6 +200,8 @@ std::vector<std::string> InputScriptFailures()
         out.push_back(std::to_string(n) + " message box(es) appeared with no answer");
     if (int n = kernel::UnansweredFileDialogs() + UnansweredFileDialogWindows())
         out.push_back(std::to_string(n) + " file dialog(s) appeared with no answer");
+    if (int n = UnansweredColorDialogs())
+        out.push_back(std::to_string(n) + " colour dialog(s) appeared with no answer");
     return out;
 }
 
