@@ -7,6 +7,7 @@
 #include "platform/ColorDialog.h"
 #include "platform/Dialogs.h"
 #include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/Input.h"
 #include "platform/KeyNames.h"
 #include "platform/MessageBox.h"
@@ -202,6 +203,8 @@ std::vector<std::string> InputScriptFailures()
         out.push_back(std::to_string(n) + " file dialog(s) appeared with no answer");
     if (int n = UnansweredColorDialogs())
         out.push_back(std::to_string(n) + " colour dialog(s) appeared with no answer");
+    if (int n = UnansweredFontDialogs())
+        out.push_back(std::to_string(n) + " font dialog(s) appeared with no answer");
     return out;
 }
 
