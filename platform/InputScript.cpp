@@ -212,6 +212,11 @@ void ResetInputScript()
 {
     Failures().clear();
     ClearInputSteps();
+    ResetMessageBoxes();
+    ResetFileDialogWindows();
+    ResetColorDialogs();
+    ResetFontDialogs();
+    kernel::ResetFileDialogs();
 }
 
 } // namespace platform
