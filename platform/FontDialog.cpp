@@ -11,6 +11,7 @@
 #include "platform/ControlKit.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/Fonts.h"
 #include "platform/Gdi.h"
 #include "platform/ModalLoop.h"
 #include "platform/Screen.h"
@@ -144,7 +145,7 @@ std::vector<ResControl> FontControls()
 std::vector<std::string> TrueTypeFamilies()
 {
     std::vector<std::string> out;
-    if (!FcInit())
+    if (!FontconfigReady())
         return out;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);
