@@ -1,4 +1,7 @@
 // The toolbar: check groups, check buttons, disabled images, rows and docking.
+#include <cstdio>
+#include <unistd.h>
+
 #include "DialogFixture.h"
 #include "platform/CommonControls.h"
 #include "platform/Gdi.h"
@@ -123,6 +126,64 @@ TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
     EXPECT_EQ(r.right - r.left, client.right);
     EXPECT_EQ(r.bottom - r.top, 62);  // two rows and the border
     EXPECT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), 6);
+}
+
+} // namespace
+
+namespace {
+
+INT_PTR TipDialogProc(HWND, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        auto* di = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (di->hdr.code == TTN_NEEDTEXT)
+            std::snprintf(di->szText, sizeof di->szText, "Tool %d", static_cast<int>(di->hdr.idFrom));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// Runs the queue, timers included, until done() or about two seconds have passed.
+template <typename F>
+bool RunUntil(F done)
+{
+    for (int i = 0; i < 200 && !done(); ++i) {
+        usleep(10000);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    return done();
+}
+
+TEST_F(Toolbars, TooltipsAskTheParentForTheirText)
+{
+    SetWindowLongA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(TipDialogProc));
+    HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 4);  // the separators have none
+    POINT p = ButtonCenter(2);
+    platform::MouseMove(p.x, p.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    char text[32];
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(text, "Tool 802");
+    RECT r;
+    GetWindowRect(tip, &r);
+    EXPECT_GT(r.top, p.y);  // below the pointer
+    // Pressing a button takes the tip away; leaving the bar as well.
+    platform::MouseDown(platform::MouseButton::Left);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    platform::MouseUp(platform::MouseButton::Left);
+    Pump();
+    POINT q = ButtonCenter(5);
+    platform::MouseMove(q.x, q.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(text, "Tool 804");
+    platform::MouseMove(q.x, q.y + 200);
+    EXPECT_TRUE(RunUntil([&] { return !IsWindowVisible(tip); }));
 }
 
 } // namespace
