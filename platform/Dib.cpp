@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/Gdi.h"
 
@@ -218,7 +219,12 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     auto* b = new BitmapObject;
     b->type = OBJ_BITMAP;
     b->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    b->surface.resize(std::max(1, width), std::max(1, height), 0);
+    try {
+        b->surface.resize(std::max(1, width), std::max(1, height), 0);
+    } catch (const std::bad_alloc&) {
+        delete b;
+        return nullptr;  // no memory: the call fails as the caller expects
+    }
     if (bits) {
         const auto* p = static_cast<const uint8_t*>(bits);
         int rowBytes = b->bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : width * 4;

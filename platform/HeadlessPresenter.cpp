@@ -31,8 +31,16 @@ public:
         return true;
     }
     void pollInput() override {}
-    void present(const Surface&) override {}
+    void present(const Surface& screen) override { shown_ = screen; }
+    bool readBack(Surface& out) override
+    {
+        out = shown_;
+        return true;
+    }
     bool native() const override { return false; }
+
+private:
+    Surface shown_;
 };
 
 } // namespace

@@ -19,6 +19,8 @@ public:
     // Delivers pending input without blocking.
     virtual void pollInput() = 0;
     virtual void present(const Surface& screen) = 0;
+    // What the presenter shows now, read back from the device.
+    virtual bool readBack(Surface& out) = 0;
     virtual bool native() const = 0;
 };
 

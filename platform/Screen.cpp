@@ -189,6 +189,15 @@ Image ReadScreen(bool withCursor)
     return Image{copy.width, copy.height, std::move(copy.pixels)};
 }
 
+bool ReadPresented(Image* out)
+{
+    Surface shown;
+    if (!out || !Sys().presenter || !Sys().presenter->readBack(shown))
+        return false;
+    *out = Image{shown.width, shown.height, std::move(shown.pixels)};
+    return true;
+}
+
 Image ReadWindow(win::HWND hwnd)
 {
     Image out;

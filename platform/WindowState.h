@@ -26,6 +26,11 @@ struct ScrollBarState {
     bool shown = true;
 };
 
+// Largest width and height of a top-level window (its store is allocated whole).
+constexpr int kMaxTopLevelSize = 8192;
+// Window positions and child sizes are kept within this, so sums cannot overflow.
+constexpr int kMaxCoordinate = 1 << 20;
+
 struct Window {
     uintptr_t id = 0;
     WindowClass* cls = nullptr;

@@ -103,7 +103,11 @@ win::RECT DefaultRect(int x, int y, int width, int height, bool child)
         width = child ? 0 : st.width * 3 / 4;
         height = child ? 0 : st.height * 3 / 4;
     }
-    return {x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    width = std::clamp(width, 0, child ? kMaxCoordinate : kMaxTopLevelSize);
+    height = std::clamp(height, 0, child ? kMaxCoordinate : kMaxTopLevelSize);
+    return {x, y, x + width, y + height};
 }
 
 } // namespace

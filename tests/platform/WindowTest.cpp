@@ -202,10 +202,10 @@ TEST_F(LayerTest, PlacementMaximisesAndRestores)
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.bottom, 320);
-    bool sizedMaximized = false;
+    int sizedMaximized = 0;
     for (const Received& m : Log())
-        sizedMaximized = sizedMaximized || (m.hwnd == w && m.message == WM_SIZE && m.wParam == SIZE_MAXIMIZED);
-    EXPECT_TRUE(sizedMaximized);
+        sizedMaximized += m.hwnd == w && m.message == WM_SIZE && m.wParam == SIZE_MAXIMIZED;
+    EXPECT_EQ(sizedMaximized, 1);
 }
 
 namespace {
@@ -476,4 +476,20 @@ TEST_F(LayerTest, CaptionButtonsMaximiseMinimiseAndRestore)
     EXPECT_FALSE(IsIconic(w));
     GetWindowRect(w, &r);
     EXPECT_EQ(r.right, 400);
+}
+
+TEST_F(LayerTest, HugeSizesAndPositionsAreBounded)
+{
+    HWND w = TopLevel("Huge", 0x7FFFFFF0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_LE(r.right - r.left, 8192);
+    EXPECT_GT(r.right, r.left);  // no overflow
+    SetWindowPos(w, nullptr, -0x7FFFFFFF, 5, 0x7FFFFFFF, 100, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_LT(r.left, 0);
+    EXPECT_LE(r.right - r.left, 8192);
+    platform::Image screen = platform::ReadScreen();
+    EXPECT_EQ(screen.width, 1024);
 }

@@ -1,4 +1,4 @@
-// dialog_demo [SCRIPT SHOTS-FOLDER]: the test dialog with every control class,
+// dialog_demo [SCRIPT]: the test dialog with every control class,
 // for a person in the screen presenter, or replaying an input script headless.
 // The File menu opens the file dialog, the View menu the colour and font
 // choosers; OK, Cancel or closing the window ends it.
@@ -80,13 +80,13 @@ INT_PTR DemoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 
 int main(int argc, char** argv)
 {
-    bool scripted = argc >= 3;
+    bool scripted = argc >= 2;
     if (!scripted && !platform::UseScreenPresenter("Ombrix dialogs")) {
-        std::fprintf(stderr, "dialog_demo: no display; give an input script and a folder to run headless\n");
+        std::fprintf(stderr, "dialog_demo: no display; give an input script to run headless\n");
         return 1;
     }
     std::string error;
-    if (scripted && !platform::LoadInputScript(argv[1], argv[2], error)) {
+    if (scripted && !platform::QueueInputScriptFile(argv[1], &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
