@@ -132,7 +132,8 @@ TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
 
 namespace {
 
-INT_PTR TipDialogProc(HWND, UINT message, WPARAM, LPARAM lParam)
+// Answers TTN_NEEDTEXT with "Tool <id>"; records the rest as the fixture's procedure does.
+INT_PTR TipDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NOTIFY) {
         auto* di = reinterpret_cast<NMTTDISPINFOA*>(lParam);
@@ -140,7 +141,7 @@ INT_PTR TipDialogProc(HWND, UINT message, WPARAM, LPARAM lParam)
             std::snprintf(di->szText, sizeof di->szText, "Tool %d", static_cast<int>(di->hdr.idFrom));
         return TRUE;
     }
-    return FALSE;
+    return RecordingDialogProc(dialog, message, wParam, lParam);
 }
 
 // Runs the queue, timers included, until done() or about two seconds have passed.
@@ -184,6 +185,33 @@ TEST_F(Toolbars, TooltipsAskTheParentForTheirText)
     EXPECT_STREQ(text, "Tool 804");
     platform::MouseMove(q.x, q.y + 200);
     EXPECT_TRUE(RunUntil([&] { return !IsWindowVisible(tip); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, SubclassingTooltipsWatchTheirToolsThemselves)
+{
+    Open(201);
+    SetWindowLongA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(TipDialogProc));
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
+                               nullptr, nullptr, nullptr);
+    HWND ok = GetDlgItem(dialog, IDOK);
+    TOOLINFOA ti{sizeof ti, TTF_IDISHWND | TTF_SUBCLASS, dialog, reinterpret_cast<UINT_PTR>(ok), {}, nullptr,
+                 LPSTR_TEXTCALLBACKA, 0};
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+    POINT p = CenterOf(IDOK);
+    platform::MouseMove(p.x, p.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    char text[32];
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_EQ(std::string(text), "Tool " + std::to_string(static_cast<int>(reinterpret_cast<uintptr_t>(ok))));
+    ClickControl(IDOK);  // the button still works under its tooltip
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{IDOK, 0}}));
+    DestroyWindow(tip);
+    ClickControl(IDOK);  // and after the tooltip is gone
+    EXPECT_EQ(Clicks().size(), 2u);
 }
 
 } // namespace
