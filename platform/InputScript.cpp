@@ -11,12 +11,38 @@
 #include <strings.h>
 #include <vector>
 
+#include "platform/ColorDialog.h"
+#include "platform/Dialogs.h"
+#include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/Input.h"
+#include "platform/KeyNames.h"
+#include "platform/MessageBox.h"
 #include "platform/Presenter.h"
 #include "platform/Screen.h"
+#include "platform/Window.h"
+#include "platform/kernel/CommonDialogs.h"
 
 namespace platform {
 namespace {
+
+std::vector<std::string>& Failures()
+{
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+int AnswerByName(const std::string& name)
+{
+    static const std::pair<const char*, int> names[] = {
+        {"IDOK", win::IDOK},         {"IDCANCEL", win::IDCANCEL}, {"IDABORT", win::IDABORT}, {"IDRETRY", win::IDRETRY},
+        {"IDIGNORE", win::IDIGNORE}, {"IDYES", win::IDYES},       {"IDNO", win::IDNO},
+    };
+    for (auto [n, id] : names)
+        if (name == n)
+            return id;
+    return 0;
+}
 
 bool Number(const std::string& word, int* out)
 {
@@ -46,30 +72,9 @@ bool Button(const std::string& word, MouseButton* out)
 
 bool VirtualKey(const std::string& word, int* out)
 {
-    struct Name {
-        const char* name;
-        int vk;
-    };
-    static const Name kNames[] = {
-        {"RETURN", win::VK_RETURN}, {"ESCAPE", win::VK_ESCAPE}, {"TAB", win::VK_TAB},     {"BACK", win::VK_BACK},
-        {"SPACE", win::VK_SPACE},   {"DELETE", win::VK_DELETE}, {"LEFT", win::VK_LEFT},   {"RIGHT", win::VK_RIGHT},
-        {"UP", win::VK_UP},         {"DOWN", win::VK_DOWN},     {"HOME", win::VK_HOME},   {"END", win::VK_END},
-        {"SHIFT", win::VK_SHIFT},   {"CONTROL", win::VK_CONTROL}, {"MENU", win::VK_MENU}, {"RSHIFT", win::VK_RSHIFT}};
-    if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
-        *out = std::toupper(static_cast<unsigned char>(word[0]));
+    if (int vk = VirtualKeyByName(word)) {
+        *out = vk;
         return true;
-    }
-    for (const Name& n : kNames)
-        if (strcasecmp(n.name, word.c_str()) == 0) {
-            *out = n.vk;
-            return true;
-        }
-    if ((word[0] == 'F' || word[0] == 'f') && word.size() <= 3) {
-        int f;
-        if (Number(word.substr(1), &f) && f >= 1 && f <= 12) {
-            *out = win::VK_F1 + f - 1;
-            return true;
-        }
     }
     int v;
     if (Number(word, &v) && v > 0 && v < 256) {
@@ -119,13 +124,27 @@ bool ParseLine(const std::string& line, std::function<void()>* step, bool* empty
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         *step = [text] { TypeText(text); };
+    } else if (verb == "control" && words.size() == 2 && Number(words[0], &x) && Number(words[1], &y)) {
+        *step = [x, y] {
+            if (!ClickControl(x, y))
+                Failures().push_back("no control " + std::to_string(y) + " in a dialog " + std::to_string(x));
+        };
+    } else if (verb == "answer" && words.size() == 2 && words[0] == "box" && AnswerByName(words[1])) {
+        int answer = AnswerByName(words[1]);
+        *step = [answer] { QueueMessageBoxAnswer(answer); };
+    } else if (verb == "answer" && words.size() == 2 && words[0] == "file") {
+        bool cancel = words[1] == "cancel";
+        std::string path = words[1];
+        *step = [cancel, path] { kernel::QueueFileDialogAnswer(cancel ? nullptr : path.c_str()); };
     } else if (verb == "screenshot" && words.size() == 1) {
         std::string path = words[0];
         bool png = HasSuffix(path, ".png");
         *step = [path, png] {
             Image shot = ReadScreen(true);
-            if (!(png ? WritePNG(shot, path) : WritePPM(shot, path)))
+            if (!(png ? WritePNG(shot, path) : WritePPM(shot, path))) {
                 std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
+                Failures().push_back("cannot write screenshot " + path);
+            }
         };
     } else {
         return false;
@@ -154,6 +173,42 @@ bool QueueInputScript(const std::string& text, std::string* error)
     for (auto& s : steps)
         QueueInputStep(std::move(s));
     return true;
+}
+
+bool ClickControl(int dialogTemplateId, int controlId)
+{
+    win::HWND control = win::GetDlgItem(FindDialogByTemplate(dialogTemplateId), controlId);
+    if (!control)
+        return false;
+    win::RECT r;
+    win::GetWindowRect(control, &r);
+    Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return true;
+}
+
+std::vector<std::string> InputScriptFailures()
+{
+    std::vector<std::string> out = Failures();
+    if (int n = UnansweredMessageBoxes())
+        out.push_back(std::to_string(n) + " message box(es) appeared with no answer");
+    if (int n = kernel::UnansweredFileDialogs() + UnansweredFileDialogWindows())
+        out.push_back(std::to_string(n) + " file dialog(s) appeared with no answer");
+    if (int n = UnansweredColorDialogs())
+        out.push_back(std::to_string(n) + " colour dialog(s) appeared with no answer");
+    if (int n = UnansweredFontDialogs())
+        out.push_back(std::to_string(n) + " font dialog(s) appeared with no answer");
+    return out;
+}
+
+void ResetInputScript()
+{
+    Failures().clear();
+    ClearInputSteps();
+    ResetMessageBoxes();
+    ResetFileDialogWindows();
+    ResetColorDialogs();
+    ResetFontDialogs();
+    kernel::ResetFileDialogs();
 }
 
 bool QueueInputScriptFile(const std::string& path, std::string* error)

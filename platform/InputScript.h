@@ -8,11 +8,19 @@
 //                         virtual key K: a number (0x.. allowed), a letter or
 //                         digit, or a name: RETURN ESCAPE TAB BACK SPACE DELETE
 //                         LEFT RIGHT UP DOWN HOME END SHIFT CONTROL MENU F1..F12
+//                         (also with the prefix VK_)
 //   type TEXT             the rest of the line as typed text
+//   control D C           a click in the middle of control C of the newest
+//                         visible dialog made from template D
+//   answer box ID         the next message box answers ID: IDOK, IDYES, IDNO, …
+//   answer file PATH      the next file dialog chooses PATH; "cancel" cancels
 //   screenshot PATH       the screen as a PNG (PATH ends in .png) or PPM file
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
 
 namespace platform {
 
@@ -20,5 +28,18 @@ namespace platform {
 // first line that cannot be read (nothing is queued then).
 bool QueueInputScript(const std::string& text, std::string* error);
 bool QueueInputScriptFile(const std::string& path, std::string* error);
+
+// The newest visible dialog made from the template, null for none.
+win::HWND FindDialogByTemplate(int templateId);
+// Clicks the control in its middle; false when there is no such control.
+bool ClickControl(int dialogTemplateId, int controlId);
+
+// What went wrong while steps ran (a control that did not exist, a screenshot
+// that could not be written), and the message boxes and common dialogs that
+// appeared with no answer and nobody to answer them.
+std::vector<std::string> InputScriptFailures();
+// Clears the steps, the failures and every answer queue and record of the
+// message boxes and common dialogs.
+void ResetInputScript();
 
 } // namespace platform
