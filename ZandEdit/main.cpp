@@ -6,17 +6,23 @@
 #include <cstring>
 #include <string>
 
+#include "platform/FileDialog.h"
 #include "platform/InputScript.h"
+#include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
+#include "resources/Resources.h"
 
 int main(int argc, char** argv)
 {
     std::printf("Ombrix V1.0\n"
                 "Built so far: the scene data model's nodes, typed lists, kind names,\n"
                 "memory pools, log and services, and the window system (windows,\n"
-                "messages, GDI, text, screen presenters). The editors are not built yet.\n");
+                "messages, GDI, text, screen presenters, controls, dialogs, menus and\n"
+                "common dialogs). The editors are not built yet.\n");
     std::fflush(stdout);
+    platform::AddResourceModule(resources::ProgramResources());
+    platform::InstallCommonDialogs();
     if (argc == 3 && std::strcmp(argv[1], "--script") == 0) {
         std::string error;
         if (!platform::QueueInputScriptFile(argv[2], &error)) {
