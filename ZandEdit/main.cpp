@@ -16,10 +16,9 @@
 int main(int argc, char** argv)
 {
     std::printf("Ombrix V1.0\n"
-                "Built so far: the scene data model's nodes, typed lists, kind names,\n"
-                "memory pools, log and services, and the window system (windows,\n"
-                "messages, GDI, text, screen presenters, controls, dialogs, menus and\n"
-                "common dialogs). The editors are not built yet.\n");
+                "Built so far: the scene records with their files, options and maths, the\n"
+                "window system with controls, dialogs, menus and common dialogs, the picture\n"
+                "library, the editor views and the ray tracer. The editors are not built yet.\n");
     std::fflush(stdout);
     platform::AddResourceModule(resources::ProgramResources());
     platform::InstallCommonDialogs();
