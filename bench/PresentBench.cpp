@@ -1,5 +1,6 @@
 // Blitting a 1024 x 768 32-bit DIB into a window and presenting the screen
 // (headless), against a plain memcpy of the same bytes in the same run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -56,17 +57,25 @@ int main()
         }
         return Seconds(start);
     };
-    run(false);  // warm up: pages touched, fonts and stores made
-    double blit = run(false);
-    double stretched = run(true);
-
     std::vector<uint32_t> copy(pixels.size());
-    auto start = std::chrono::steady_clock::now();
-    for (int f = 0; f < kFrames; ++f) {
-        pixels[f] = static_cast<uint32_t>(f);
-        std::memcpy(copy.data(), pixels.data(), pixels.size() * sizeof(uint32_t));
+    auto memcpyRun = [&] {
+        auto start = std::chrono::steady_clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            pixels[f] = static_cast<uint32_t>(f);
+            std::memcpy(copy.data(), pixels.data(), pixels.size() * sizeof(uint32_t));
+        }
+        return Seconds(start);
+    };
+    run(false);  // warm up: pages touched, fonts and stores made
+    memcpyRun();
+    // The best of a few rounds of each, taken in turn, so that a busy machine
+    // weighs on both sides alike.
+    double blit = 1e9, stretched = 1e9, reference = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        blit = std::min(blit, run(false));
+        stretched = std::min(stretched, run(true));
+        reference = std::min(reference, memcpyRun());
     }
-    double reference = Seconds(start);
     platform::Image check = platform::ReadScreen();
     bool same = check.at(kWidth - 1, kHeight - 1) == (pixels.back() & 0xFFFFFF) && copy[7] == pixels[7];
     win::ReleaseDC(hwnd, dc);

@@ -31,6 +31,11 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_NCCREATE: return TRUE;
+    case WM_NCHITTEST: {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        return HitTestFrame(w, GET_X_LPARAM(lParam) - r.left, GET_Y_LPARAM(lParam) - r.top);
+    }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {

@@ -99,11 +99,16 @@ bool PrepareDC(win::HDC dc)
     if (!ValidDC(dc))
         return false;
     if (dc->memory) {
-        dc->target = &dc->bitmap->surface;
-        dc->monochrome = dc->bitmap->bitsPerPixel == 1;
-        dc->originX = dc->viewportX;
-        dc->originY = dc->viewportY;
-        dc->clip = Region(dc->target->bounds());
+        // A bitmap never changes size: the clip is made again only when another
+        // bitmap is selected or the viewport moves.
+        if (dc->target != &dc->bitmap->surface || dc->geometry == 0) {
+            dc->target = &dc->bitmap->surface;
+            dc->monochrome = dc->bitmap->bitsPerPixel == 1;
+            dc->originX = dc->viewportX;
+            dc->originY = dc->viewportY;
+            dc->clip = Region(dc->target->bounds());
+            dc->geometry = 1;
+        }
         return true;
     }
     if (!dc->window) {
@@ -244,6 +249,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
         HGDIOBJ old = swap(dc->bitmap);
         if (!bm->stock)
             bm->selectedIn = dc;
+        dc->geometry = 0;  // target and clip follow the new bitmap
         return old;
     }
     default: return nullptr;
@@ -441,22 +447,22 @@ int SetBkMode(HDC dc, int mode)
 }
 int GetBkMode(HDC dc) { return ValidDC(dc) ? dc->bkMode : 0; }
 
-COLORREF SetBkColor(HDC dc, COLORREF color)
-{
-    if (!ValidDC(dc))
-        return CLR_INVALID;
-    std::swap(dc->bkColor, color);
-    return color;
-}
-COLORREF GetBkColor(HDC dc) { return ValidDC(dc) ? dc->bkColor : CLR_INVALID; }
+namespace {
 
-COLORREF SetTextColor(HDC dc, COLORREF color)
+// Sets a colour of the DC and returns the one it had (CLR_INVALID for a bad DC).
+COLORREF ExchangeColor(HDC dc, COLORREF DeviceContext::*field, COLORREF color)
 {
     if (!ValidDC(dc))
         return CLR_INVALID;
-    std::swap(dc->textColor, color);
+    std::swap(dc->*field, color);
     return color;
 }
+
+} // namespace
+
+COLORREF SetBkColor(HDC dc, COLORREF color) { return ExchangeColor(dc, &DeviceContext::bkColor, color); }
+COLORREF GetBkColor(HDC dc) { return ValidDC(dc) ? dc->bkColor : CLR_INVALID; }
+COLORREF SetTextColor(HDC dc, COLORREF color) { return ExchangeColor(dc, &DeviceContext::textColor, color); }
 COLORREF GetTextColor(HDC dc) { return ValidDC(dc) ? dc->textColor : CLR_INVALID; }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/Gdi.h"
 
@@ -169,7 +170,7 @@ SourceRows DibSource(const DibLayout& d, const void* data, int first, int count,
             return nullptr;
         const uint8_t* r = base + static_cast<size_t>(stored - first) * d.stride;
         if (direct)
-            return reinterpret_cast<const uint32_t*>(r);  // the copy masks the unused top byte
+            return reinterpret_cast<const uint32_t*>(r);  // the top byte is cleared on the way to the screen
         DecodeDibRow(d, r, scratch);
         if (mono)
             for (int x = 0; x < d.width; ++x)
@@ -218,7 +219,12 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     auto* b = new BitmapObject;
     b->type = OBJ_BITMAP;
     b->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    b->surface.resize(std::max(1, width), std::max(1, height), 0);
+    try {
+        b->surface.resize(std::max(1, width), std::max(1, height), 0);
+    } catch (const std::bad_alloc&) {
+        delete b;
+        return nullptr;  // no memory: the call fails as the caller expects
+    }
     if (bits) {
         const auto* p = static_cast<const uint8_t*>(bits);
         int rowBytes = b->bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : width * 4;
@@ -341,7 +347,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits
                 r[3 * x + 1] = (p >> 8) & 0xFF;
                 r[3 * x + 2] = (p >> 16) & 0xFF;
                 break;
-            default: std::memcpy(r + 4 * x, &p, 4); break;
+            default: {
+                uint32_t clean = p & 0xFFFFFF;
+                std::memcpy(r + 4 * x, &clean, 4);
+                break;
+            }
             }
         }
         ++done;

@@ -102,7 +102,12 @@ void Glyph(Surface& s, const Region& clip, win::RECT r, int code, bool maximized
             FillOn(s, clip, {cx - 3, cy - 2, cx + 4, cy + 3}, Sys(win::COLOR_BTNFACE));
         }
         break;
-    case win::HTMINBUTTON: FillOn(s, clip, {cx - 4, cy + 2, cx + 3, cy + 4}, ink); break;
+    case win::HTMINBUTTON:
+        if (maximized)  // on a minimised window: the restore look
+            Glyph(s, clip, r, win::HTMAXBUTTON, true);
+        else
+            FillOn(s, clip, {cx - 4, cy + 2, cx + 3, cy + 4}, ink);
+        break;
     default: break;
     }
 }
@@ -314,7 +319,9 @@ void DrawFrame(Window* w)
             Drag& d = platform::Sys().drag;
             bool pressed = d.kind == DragKind::Button && d.window == w && d.hit == codes[i];
             Box3D(s, clip, b, pressed);
-            Glyph(s, clip, b, codes[i], (w->style & win::WS_MAXIMIZE) != 0);
+            bool restoreLook = codes[i] == win::HTMINBUTTON ? (w->style & win::WS_MINIMIZE) != 0
+                                                            : (w->style & win::WS_MAXIMIZE) != 0;
+            Glyph(s, clip, b, codes[i], restoreLook);
         }
     }
     if (m.menu)

@@ -20,7 +20,14 @@ HGDIOBJ GetStockObject(int index);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 int GetObjectA(HGDIOBJ object, int size, void* out);  // BITMAP, LOGPEN, LOGBRUSH, LOGFONTA
 
+// A bitmap like the surface of dc: 32 bits for window and screen DCs and for
+// memory DCs holding a 32-bit bitmap; monochrome for a memory DC that still
+// holds its default 1 x 1 monochrome bitmap.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+// Monochrome bitmaps (1 bit per pixel) keep black and white: drawing into one
+// turns the DC's background colour and light colours white, others black; a
+// blit from colour turns the source DC's background colour white; a blit to
+// colour draws 0 bits in the text colour and 1 bits in the background colour.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,

@@ -1,6 +1,8 @@
 // The headless presenter: the screen stays in memory; input comes from the
 // queued script steps.
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "platform/Presenter.h"
 
@@ -15,18 +17,30 @@ std::deque<std::function<void()>>& Steps()
 
 class HeadlessPresenter : public Presenter {
 public:
-    bool waitInput() override
+    bool waitInput(int timeoutMs) override
     {
-        if (Steps().empty())
-            return false;
+        if (Steps().empty()) {
+            if (timeoutMs < 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));  // a timer is due then
+            return true;
+        }
         std::function<void()> step = std::move(Steps().front());
         Steps().pop_front();
         step();
         return true;
     }
     void pollInput() override {}
-    void present(const Surface&) override {}
+    void present(const Surface& screen) override { shown_ = screen; }
+    bool readBack(Surface& out) override
+    {
+        out = shown_;
+        return true;
+    }
     bool native() const override { return false; }
+
+private:
+    Surface shown_;
 };
 
 } // namespace

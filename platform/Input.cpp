@@ -40,22 +40,25 @@ win::WPARAM MouseKeys()
     return f;
 }
 
-// Deepest visible window under a screen point, with its hit code.
+// Deepest visible window under a screen point, with its hit code. The window
+// is asked (WM_NCHITTEST); one that answers HTTRANSPARENT passes the point to
+// its parent.
 Window* WindowAt(win::POINT p, int* hit)
 {
+    *hit = win::HTNOWHERE;
     for (Window* t : Sys().topLevels) {
         if (!(t->style & win::WS_VISIBLE) || !RectContains(t->rect, p.x, p.y))
             continue;
-        Window* w = t;
-        int x = p.x - t->rect.left, y = p.y - t->rect.top;  // window coordinates of w
+        std::vector<Window*> path{t};
+        int x = p.x - t->rect.left, y = p.y - t->rect.top;  // window coordinates of the last on the path
         for (;;) {
+            Window* w = path.back();
             win::RECT c = ClientRectInWindow(w);
             if (!RectContains(c, x, y))
                 break;
             Window* inner = nullptr;
             for (Window* k : w->zChildren)
-                if ((k->style & win::WS_VISIBLE) && !(k->exStyle & win::WS_EX_TRANSPARENT) &&
-                    RectContains(k->rect, x - c.left, y - c.top)) {
+                if ((k->style & win::WS_VISIBLE) && RectContains(k->rect, x - c.left, y - c.top)) {
                     inner = k;
                     break;
                 }
@@ -63,12 +66,20 @@ Window* WindowAt(win::POINT p, int* hit)
                 break;
             x -= c.left + inner->rect.left;
             y -= c.top + inner->rect.top;
-            w = inner;
+            path.push_back(inner);
         }
-        *hit = HitTestFrame(w, x, y);
-        return w;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            win::HWND h = (*it)->handle();
+            int code = static_cast<int>(Send(*it, win::WM_NCHITTEST, 0, win::MAKELPARAM(p.x, p.y)));
+            if (!FromHandle(h))
+                return nullptr;
+            if (code != win::HTTRANSPARENT) {
+                *hit = code;
+                return *it;
+            }
+        }
+        return nullptr;
     }
-    *hit = win::HTNOWHERE;
     return nullptr;
 }
 
@@ -208,10 +219,13 @@ void EndDrag(win::POINT p)
         int hit;
         if (WindowAt(p, &hit) != w || hit != d.hit)
             break;
+        // A minimised window's minimise button and a maximised window's
+        // maximise button restore it.
+        bool restore = d.hit == win::HTMINBUTTON ? (w->style & win::WS_MINIMIZE) != 0 : (w->style & win::WS_MAXIMIZE) != 0;
         win::WPARAM command = d.hit == win::HTCLOSE ? win::SC_CLOSE
+                              : restore ? win::SC_RESTORE
                               : d.hit == win::HTMINBUTTON ? win::SC_MINIMIZE
-                              : (w->style & win::WS_MAXIMIZE) ? win::SC_RESTORE
-                                                              : win::SC_MAXIMIZE;
+                                                          : win::SC_MAXIMIZE;
         PostInput(w->handle(), win::WM_SYSCOMMAND, command, win::MAKELPARAM(p.x, p.y));
         break;
     }

@@ -1,6 +1,7 @@
 // The thread's message queue: posted messages (input included), the quit flag
 // and paint messages made on demand. GetMessage waits in the presenter, so an
 // idle program uses no CPU.
+#include <algorithm>
 #include <chrono>
 
 #include "platform/Presenter.h"
@@ -26,9 +27,12 @@ Window* FindPaint(Window* w, win::HWND filter)
         return nullptr;
     if (!w->update.empty() && (!filter || w->handle() == filter || win::IsChild(filter, w->handle())))
         return w;
-    for (Window* c : w->children)
-        if (Window* p = FindPaint(c, filter))
-            return p;
+    // Transparent children paint after their siblings, over what those drew.
+    for (int pass = 0; pass < 2; ++pass)
+        for (Window* c : w->children)
+            if (((c->exStyle & win::WS_EX_TRANSPARENT) != 0) == (pass == 1))
+                if (Window* p = FindPaint(c, filter))
+                    return p;
     return nullptr;
 }
 
@@ -61,7 +65,31 @@ bool Take(win::MSG* msg, win::HWND filter, win::UINT lo, win::UINT hi, bool remo
                 return true;
             }
     }
+    if (lo == 0 || (win::WM_TIMER >= lo && win::WM_TIMER <= hi)) {
+        win::DWORD now = NowMs();
+        for (Timer& t : s.timers) {
+            win::HWND h = reinterpret_cast<win::HWND>(t.window);
+            if (static_cast<int32_t>(now - t.due) < 0 || (filter && h != filter && !win::IsChild(filter, h)))
+                continue;
+            *msg = win::MSG{h, win::WM_TIMER, t.id, reinterpret_cast<win::LPARAM>(t.proc), now, s.cursor};
+            if (remove)
+                t.due = now + t.interval;
+            return true;
+        }
+    }
     return false;
+}
+
+// Milliseconds until the next timer is due (0 when one is), -1 without timers.
+int NextTimerWait()
+{
+    int wait = -1;
+    win::DWORD now = NowMs();
+    for (const Timer& t : Sys().timers) {
+        int left = std::max(0, static_cast<int32_t>(t.due - now));
+        wait = wait < 0 ? left : std::min(wait, left);
+    }
+    return wait;
 }
 
 void PresentThrottled()
@@ -108,7 +136,7 @@ BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax)
         if (Take(msg, hwnd, filterMin, filterMax, true))
             return msg->message != WM_QUIT;
         PresentScreen();
-        if (!Sys().presenter || !Sys().presenter->waitInput()) {
+        if (!Sys().presenter || !Sys().presenter->waitInput(NextTimerWait())) {
             // No input can arrive any more: the run ends as if the user quit.
             *msg = MSG{nullptr, WM_QUIT, 0, 0, NowMs(), Sys().cursor};
             return FALSE;
@@ -134,7 +162,7 @@ BOOL WaitMessage()
     if (!s.posted.empty() || s.quitPosted)
         return TRUE;
     PresentScreen();
-    return s.presenter && s.presenter->waitInput();
+    return s.presenter && s.presenter->waitInput(NextTimerWait());
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -160,10 +188,43 @@ LRESULT DispatchMessageA(const MSG* msg)
 {
     if (!msg)
         return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
     Window* w = FromHandle(msg->hwnd);
     if (!w)
         return 0;
     return Send(w, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc)
+{
+    WindowSystem& s = Sys();
+    if (hwnd && !FromHandle(hwnd))
+        return 0;
+    uintptr_t window = reinterpret_cast<uintptr_t>(hwnd);
+    if (!hwnd)
+        id = s.nextTimerId++;
+    UINT interval = std::max<UINT>(milliseconds, 10);
+    for (Timer& t : s.timers)
+        if (t.window == window && t.id == id) {
+            t = Timer{window, id, interval, proc, NowMs() + interval};
+            return id;
+        }
+    s.timers.push_back(Timer{window, id, interval, proc, NowMs() + interval});
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    auto& v = Sys().timers;
+    uintptr_t window = reinterpret_cast<uintptr_t>(hwnd);
+    auto it = std::find_if(v.begin(), v.end(), [&](const Timer& t) { return t.window == window && t.id == id; });
+    if (it == v.end())
+        return FALSE;
+    v.erase(it);
+    return TRUE;
 }
 
 DWORD GetMessageTime() { return Sys().time; }

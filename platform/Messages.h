@@ -36,6 +36,7 @@
     X(WM_DISPLAYCHANGE, 0x007E, Window)           \
     X(WM_NCCREATE, 0x0081, Window)                \
     X(WM_NCDESTROY, 0x0082, Window)               \
+    X(WM_NCHITTEST, 0x0084, Input)                \
     X(WM_NCACTIVATE, 0x0086, Window)              \
     X(WM_GETDLGCODE, 0x0087, Input)               \
     X(WM_KEYDOWN, 0x0100, Input)                  \

@@ -60,7 +60,8 @@ Region VisibleClientRegion(Window* w, bool clientOnly)
             for (Window* s : p->zChildren) {
                 if (s == c)
                     break;
-                if (s->style & win::WS_VISIBLE) {
+                // Transparent siblings let what lies below them show.
+                if ((s->style & win::WS_VISIBLE) && !(s->exStyle & win::WS_EX_TRANSPARENT)) {
                     win::POINT so = WindowOriginInTop(s);
                     region.subtract({so.x, so.y, so.x + s->width(), so.y + s->height()});
                 }
@@ -69,7 +70,7 @@ Region VisibleClientRegion(Window* w, bool clientOnly)
     }
     if (clientOnly && (w->style & win::WS_CLIPCHILDREN))
         for (Window* c : w->children)
-            if ((c->style & win::WS_VISIBLE) && !(c->exStyle & win::WS_EX_TRANSPARENT)) {
+            if (c->style & win::WS_VISIBLE) {
                 win::POINT co = WindowOriginInTop(c);
                 region.subtract({co.x, co.y, co.x + c->width(), co.y + c->height()});
             }
@@ -218,7 +219,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         return FALSE;
     RECT oldRect = w->rect;
     bool wasVisible = ReallyVisible(w);
-    RECT newRect{wp.x, wp.y, wp.x + std::max(0, wp.cx), wp.y + std::max(0, wp.cy)};
+    int limit = w->child() ? kMaxCoordinate : kMaxTopLevelSize;
+    wp.x = std::clamp(wp.x, -kMaxCoordinate, kMaxCoordinate);
+    wp.y = std::clamp(wp.y, -kMaxCoordinate, kMaxCoordinate);
+    RECT newRect{wp.x, wp.y, wp.x + std::clamp(wp.cx, 0, limit), wp.y + std::clamp(wp.cy, 0, limit)};
     bool moved = !(wp.flags & SWP_NOMOVE) && (newRect.left != oldRect.left || newRect.top != oldRect.top);
     bool sized = !(wp.flags & SWP_NOSIZE) &&
                  (newRect.right - newRect.left != w->width() || newRect.bottom - newRect.top != w->height());

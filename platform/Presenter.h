@@ -12,12 +12,15 @@ namespace platform {
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // Blocks until input has been delivered through Input.h; false when no input
-    // can arrive any more (the run is over).
-    virtual bool waitInput() = 0;
+    // Blocks until input has been delivered through Input.h or, with a timeout
+    // of 0 or more, until that many milliseconds have passed. False when no
+    // input can arrive any more and there is no timeout (the run is over).
+    virtual bool waitInput(int timeoutMs) = 0;
     // Delivers pending input without blocking.
     virtual void pollInput() = 0;
     virtual void present(const Surface& screen) = 0;
+    // What the presenter shows now, read back from the device.
+    virtual bool readBack(Surface& out) = 0;
     virtual bool native() const = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiState.h"
 #include "platform/Presenter.h"
+#include "platform/Transfer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -155,8 +156,8 @@ void ComposeScreen()
             continue;
         win::RECT r = RectIntersect(t->rect, screen.bounds());
         for (int y = r.top; y < r.bottom; ++y)
-            std::copy_n(t->store.row(y - t->rect.top) + (r.left - t->rect.left), r.right - r.left,
-                        screen.row(y) + r.left);
+            CopyMasked(t->store.row(y - t->rect.top) + (r.left - t->rect.left), screen.row(y) + r.left,
+                       r.right - r.left);
     }
     ApplyDeviceMode(screen);
     s.screenDirty = false;
@@ -185,6 +186,15 @@ Image ReadScreen(bool withCursor)
     if (withCursor)
         DrawCursor(copy);
     return Image{copy.width, copy.height, std::move(copy.pixels)};
+}
+
+bool ReadPresented(Image* out)
+{
+    Surface shown;
+    if (!out || !Sys().presenter || !Sys().presenter->readBack(shown))
+        return false;
+    *out = Image{shown.width, shown.height, std::move(shown.pixels)};
+    return true;
 }
 
 Image ReadWindow(win::HWND hwnd)
@@ -281,6 +291,7 @@ void ResetWindowSystem()
     std::fill(std::begin(s.syncKeys), std::end(s.syncKeys), 0);
     s.drag = Drag{};
     s.lastClick = LastClick{};
+    s.timers.clear();
     s.cursor = {0, 0};
     s.currentCursor = nullptr;
     s.settings = ScreenSettings{};

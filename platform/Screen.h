@@ -41,6 +41,9 @@ Image ReadScreen(bool withCursor = false);
 // A window's pixels as they appear on screen (its window rectangle; covered parts
 // show what covers them). Empty for unknown or hidden windows.
 Image ReadWindow(win::HWND hwnd);
+// The last presented frame as the presenter shows it (the native window's
+// pixels for the screen presenter, the cursor included there).
+bool ReadPresented(Image* out);
 bool WritePNG(const Image& image, const std::string& path);
 bool WritePPM(const Image& image, const std::string& path);
 

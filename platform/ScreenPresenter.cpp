@@ -96,12 +96,17 @@ public:
         return true;
     }
 
-    bool waitInput() override
+    bool waitInput(int timeoutMs) override
     {
         SDL_Event e;
-        if (!SDL_WaitEvent(&e))
+        if (timeoutMs >= 0) {
+            if (SDL_WaitEventTimeout(&e, timeoutMs))
+                handle(e);
+        } else if (SDL_WaitEvent(&e)) {
+            handle(e);
+        } else {
             return false;
-        handle(e);
+        }
         pollInput();
         return true;
     }
@@ -129,6 +134,23 @@ public:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+    }
+
+    bool readBack(Surface& out) override
+    {
+        int w = 0, h = 0;
+        if (!texture_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0)
+            return false;
+        // The back buffer is undefined after a present: draw the frame again.
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        out.resize(w, h, 0);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, out.pixels.data(), w * 4) != 0)
+            return false;
+        for (uint32_t& p : out.pixels)
+            p &= 0xFFFFFF;
+        SDL_RenderPresent(renderer_);
+        return true;
     }
 
     bool native() const override { return true; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -34,9 +35,10 @@ uint32_t Rop2(int mode, uint32_t pen, uint32_t d)
 
 namespace {
 
-// Copies pixels dropping the unused top byte, four at a time where SSE2 is
-// there (the compiler does not vectorise this loop at -O2). Source and
-// destination rows never overlap: a blit within one surface reads a copy.
+} // namespace
+
+// Four pixels at a time where SSE2 is there (the compiler does not vectorise
+// this loop at -O2). Source and destination never overlap.
 void CopyMasked(const uint32_t* s, uint32_t* d, int n)
 {
     int i = 0;
@@ -50,10 +52,12 @@ void CopyMasked(const uint32_t* s, uint32_t* d, int n)
         d[i] = s[i] & 0xFFFFFF;
 }
 
+namespace {
+
 void CombineRow(uint8_t code, uint32_t p, const uint32_t* s, uint32_t* d, int n, bool mono)
 {
     switch (code) {
-    case 0xCC: CopyMasked(s, d, n); break;
+    case 0xCC: std::memcpy(d, s, sizeof(uint32_t) * n); break;  // a blit within one surface reads a copy
     case 0x66:
         for (int i = 0; i < n; ++i)
             d[i] = (d[i] ^ s[i]) & 0xFFFFFF;

@@ -21,6 +21,11 @@ inline bool RopUsesSource(uint32_t rop)
     return ((c >> 2) & 0x33) != (c & 0x33);
 }
 
+// Copies n pixels clearing the top byte. Surfaces may carry any top byte in
+// their pixels (32-bit rows are copied as they come); whatever leaves a surface
+// for the screen or a caller is cleared.
+void CopyMasked(const uint32_t* s, uint32_t* d, int n);
+
 struct SourceRows {
     int width = 0, height = 0;
     // Source row y (0 <= y < height) as width device pixels of the destination;

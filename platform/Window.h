@@ -84,11 +84,20 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL UpdateWindow(HWND hwnd);
 BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 
+// Takes the next message for hwnd (and its children; null: any), sleeping in
+// the presenter until one comes. Order: posted messages (input included), the
+// quit, paints, timers. Returns 0 for WM_QUIT; the headless presenter with no
+// input script left and no timer running ends the run with a WM_QUIT.
 BOOL GetMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove);
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// Timers: WM_TIMER (wParam the id, lParam the procedure) once the interval has
+// passed and the queue holds nothing else; with a procedure, DispatchMessage
+// calls it. A null window makes a thread timer with an id of its own.
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc);
+BOOL KillTimer(HWND hwnd, UINT_PTR id);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL WaitMessage();

@@ -26,6 +26,11 @@ struct ScrollBarState {
     bool shown = true;
 };
 
+// Largest width and height of a top-level window (its store is allocated whole).
+constexpr int kMaxTopLevelSize = 8192;
+// Window positions and child sizes are kept within this, so sums cannot overflow.
+constexpr int kMaxCoordinate = 1 << 20;
+
 struct Window {
     uintptr_t id = 0;
     WindowClass* cls = nullptr;
@@ -78,6 +83,14 @@ struct ScreenSettings {
 
 class Presenter;
 
+struct Timer {
+    uintptr_t window = 0;  // 0: a thread timer
+    win::UINT_PTR id = 0;
+    win::UINT interval = 0;  // milliseconds
+    win::TIMERPROC proc = nullptr;
+    win::DWORD due = 0;
+};
+
 struct LastClick {
     uintptr_t window = 0;
     int button = 0;
@@ -103,6 +116,8 @@ struct WindowSystem {
     uint8_t syncKeys[256] = {};  // as of the last input message taken from the queue
     Drag drag;
     LastClick lastClick;  // for double clicks
+    std::vector<Timer> timers;
+    win::UINT_PTR nextTimerId = 1;
     ScreenSettings settings;
     Surface screen;
     bool screenDirty = true;

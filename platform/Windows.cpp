@@ -102,7 +102,11 @@ win::RECT DefaultRect(int x, int y, int width, int height, bool child)
         width = child ? 0 : st.width * 3 / 4;
         height = child ? 0 : st.height * 3 / 4;
     }
-    return {x, y, x + std::max(0, width), y + std::max(0, height)};
+    x = std::clamp(x, -kMaxCoordinate, kMaxCoordinate);
+    y = std::clamp(y, -kMaxCoordinate, kMaxCoordinate);
+    width = std::clamp(width, 0, child ? kMaxCoordinate : kMaxTopLevelSize);
+    height = std::clamp(height, 0, child ? kMaxCoordinate : kMaxTopLevelSize);
+    return {x, y, x + width, y + height};
 }
 
 } // namespace
@@ -317,6 +321,9 @@ BOOL DestroyWindow(HWND hwnd)
                  : it + 1;
     for (uintptr_t id : ids)
         s.windows.erase(id);
+    std::erase_if(s.timers, [&ids](const Timer& t) {
+        return t.window && std::find(ids.begin(), ids.end(), t.window) != ids.end();
+    });
     MarkGeometryChanged();
     if (wasActive) {
         for (Window* t : s.topLevels)

@@ -147,3 +147,34 @@ TEST(KernelServices, ModulePathGlobalMemoryScansAndDirect3D)
     EXPECT_NE(rm, nullptr);
     EXPECT_NE(Direct3DRMCreate(nullptr), D3DRM_OK);
 }
+
+TEST_F(ProfileTest, DamagedFilesAreReadWithoutHarmAndRepairedByWrites)
+{
+    const std::string sample = "[OPTIONS]\r\ndefault=/home/u/zw\r\noutput = log.txt\n[Empty]\n[x\nkey=v\n=nokey\n";
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    std::vector<std::string> inputs;
+    for (size_t n = 0; n <= sample.size(); ++n)
+        inputs.push_back(sample.substr(0, n));
+    for (int m = 0; m < 200; ++m) {
+        std::string s = sample;
+        for (int k = 0; k < 3; ++k)
+            s[next() % s.size()] = static_cast<char>(next() & 0xFF);
+        inputs.push_back(s);
+    }
+    for (const std::string& in : inputs) {
+        {
+            std::ofstream out(dir_ + "/d.ini", std::ios::binary);
+            out << in;
+        }
+        char buf[32], list[64];
+        GetPrivateProfileStringA("OPTIONS", "default", "dflt", buf, sizeof buf, "d.ini");
+        ASSERT_LT(std::strlen(buf), sizeof buf);
+        DWORD n = GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, "d.ini");
+        ASSERT_LE(n, sizeof list - 2);
+        ASSERT_EQ(list[n], 0);
+        ASSERT_TRUE(WritePrivateProfileStringA("OPTIONS", "default", "fixed", "d.ini"));
+        GetPrivateProfileStringA("OPTIONS", "default", "", buf, sizeof buf, "d.ini");
+        ASSERT_STREQ(buf, "fixed");
+    }
+}

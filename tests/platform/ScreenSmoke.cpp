@@ -1,6 +1,7 @@
 // Smoke run of the screen presenter: opens the native window, shows one
 // window of the layer, and writes the presented screen to the PNG named by
-// argv[1]. Exit codes: 0 fine, 2 no display, 3 the screenshot failed.
+// argv[1]. Exit codes: 0 fine, 2 no display, 3 the screenshot failed, 4 the
+// native window does not show the screen.
 #include <cstdio>
 
 #include "platform/Input.h"
@@ -31,5 +32,13 @@ int main(int argc, char** argv)
     platform::PresentScreen();
     platform::RunUntilIdle();  // pumps the native events that presenting caused
     platform::PresentScreen();
-    return platform::WritePNG(platform::ReadScreen(true), argv[1]) ? 0 : 3;
+    platform::Image shown;
+    if (!platform::ReadPresented(&shown) || !platform::WritePNG(shown, argv[1]))
+        return 3;
+    platform::Image composed = platform::ReadScreen(true);
+    if (shown.width != composed.width || shown.height != composed.height || shown.pixels != composed.pixels) {
+        std::fprintf(stderr, "presented %dx%d differs from the composed screen\n", shown.width, shown.height);
+        return 4;
+    }
+    return 0;
 }

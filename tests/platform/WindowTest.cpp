@@ -388,3 +388,108 @@ TEST_F(LayerTest, ControlClicksAndDoubleClicksOfClassesThatAskForThem)
             EXPECT_EQ(GET_Y_LPARAM(r.lParam), 15);
         }
 }
+
+namespace {
+int ticks = 0;
+int procTicks = 0;
+LRESULT TickProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER && wParam == 7 && ++ticks == 3) {
+        KillTimer(hwnd, 7);
+        PostQuitMessage(0);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+void ThreadTick(HWND, UINT, UINT_PTR, DWORD) { ++procTicks; }
+} // namespace
+
+TEST_F(LayerTest, TimersTickWhileTheLoopWaits)
+{
+    RegisterProc("Ticker", TickProc);
+    HWND w = CreateWindowExA(0, "Ticker", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ticks = procTicks = 0;
+    ASSERT_EQ(SetTimer(w, 7, 20, nullptr), 7u);
+    UINT_PTR thread = SetTimer(nullptr, 0, 15, ThreadTick);
+    ASSERT_NE(thread, 0u);
+    DWORD start = GetMessageTime();
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0))  // no input script: only the timers wake it
+        DispatchMessageA(&msg);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_GE(procTicks, 2);
+    EXPECT_GE(msg.time - start, 60u);
+    EXPECT_TRUE(KillTimer(nullptr, thread));
+    EXPECT_FALSE(KillTimer(w, 7));
+    // With no timer left and no input, the headless run ends.
+    EXPECT_FALSE(GetMessageA(&msg, nullptr, 0, 0));
+}
+
+namespace {
+LRESULT SeeThroughProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCHITTEST)
+        return HTTRANSPARENT;
+    return RecordingProc(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST_F(LayerTest, HitTestingAsksTheWindowUnderTheMouse)
+{
+    RegisterProc("SeeThrough", SeeThroughProc);
+    HWND top = TopLevel("H", 0, 0, 300, 200);
+    HWND glass = CreateWindowExA(0, "SeeThrough", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, top,
+                                 reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    // WS_EX_TRANSPARENT changes painting order only: such a window still gets clicks.
+    HWND bar = CreateWindowExA(WS_EX_TRANSPARENT, "Recorder", "", WS_CHILD | WS_VISIBLE, 150, 0, 100, 30, top,
+                               reinterpret_cast<HMENU>(2), nullptr, nullptr);
+    platform::RunUntilIdle();
+    Log().clear();
+    platform::ClickControl(top, 1);
+    platform::ClickControl(top, 2);
+    platform::RunUntilIdle();
+    EXPECT_TRUE(MessagesOf(glass, {WM_LBUTTONDOWN}).empty());
+    EXPECT_EQ(MessagesOf(top, {WM_LBUTTONDOWN}).size(), 1u);  // passed on to the parent
+    EXPECT_EQ(MessagesOf(bar, {WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(WindowFromPoint(POINT{200, 40}), bar);
+}
+
+TEST_F(LayerTest, CaptionButtonsMaximiseMinimiseAndRestore)
+{
+    HWND w = TopLevel("Buttons", 100, 100, 300, 200);
+    auto button = [w](int index) {  // index 0 close, 1 maximise, 2 minimise, from the right
+        RECT r;
+        GetWindowRect(w, &r);
+        int frame = GetSystemMetrics(SM_CXFRAME);
+        platform::Click(r.right - frame - 2 - index * 18 - 8, r.top + frame + 10);
+        platform::RunUntilIdle();
+    };
+    button(1);
+    EXPECT_TRUE(IsZoomed(w));
+    button(1);
+    EXPECT_FALSE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.left, 100);
+    button(2);
+    EXPECT_TRUE(IsIconic(w));
+    button(2);
+    EXPECT_FALSE(IsIconic(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.right, 400);
+}
+
+TEST_F(LayerTest, HugeSizesAndPositionsAreBounded)
+{
+    HWND w = TopLevel("Huge", 0x7FFFFFF0, 0, 0x7FFFFFFF, 0x7FFFFFFF);
+    ASSERT_NE(w, nullptr);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_LE(r.right - r.left, 8192);
+    EXPECT_GT(r.right, r.left);  // no overflow
+    SetWindowPos(w, nullptr, -0x7FFFFFFF, 5, 0x7FFFFFFF, 100, SWP_NOZORDER);
+    GetWindowRect(w, &r);
+    EXPECT_LT(r.left, 0);
+    EXPECT_LE(r.right - r.left, 8192);
+    platform::Image screen = platform::ReadScreen();
+    EXPECT_EQ(screen.width, 1024);
+}
