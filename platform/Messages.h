@@ -28,6 +28,8 @@
     X(WM_SETCURSOR, 0x0020, Input)                \
     X(WM_MOUSEACTIVATE, 0x0021, Input)            \
     X(WM_GETMINMAXINFO, 0x0024, Window)           \
+    X(WM_NEXTDLGCTL, 0x0028, Command)             \
+    X(WM_DRAWITEM, 0x002B, Paint)                 \
     X(WM_SETFONT, 0x0030, Window)                 \
     X(WM_GETFONT, 0x0031, Window)                 \
     X(WM_WINDOWPOSCHANGING, 0x0046, Window)       \
@@ -66,6 +68,10 @@
     X(WM_CAPTURECHANGED, 0x0215, Input)           \
     X(WM_ENTERSIZEMOVE, 0x0231, Input)            \
     X(WM_EXITSIZEMOVE, 0x0232, Input)             \
+    X(WM_CUT, 0x0300, Command)                    \
+    X(WM_COPY, 0x0301, Command)                   \
+    X(WM_PASTE, 0x0302, Command)                  \
+    X(WM_CLEAR, 0x0303, Command)                  \
     X(WM_USER, 0x0400, Command)
 
 namespace win {

@@ -9,6 +9,7 @@
 #include "platform/Gdi.h"
 #include "platform/GdiState.h"
 #include "platform/Presenter.h"
+#include "platform/Resources.h"
 #include "platform/Transfer.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
@@ -330,8 +331,10 @@ HCURSOR SetCursor(HCURSOR cursor)
     return old;
 }
 
-HICON LoadIconA(HINSTANCE, const char* name)
+HICON LoadIconA(HINSTANCE instance, const char* name)
 {
+    if (const platform::ResImage* picture = platform::FindIconResource(instance, name))
+        return reinterpret_cast<HICON>(const_cast<platform::ResImage*>(picture));
     // Icons are identified by their resource id; the frame draws none.
     return reinterpret_cast<HICON>(reinterpret_cast<uintptr_t>(name));
 }

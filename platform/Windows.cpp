@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/Controls.h"
 #include "platform/Screen.h"
 #include "platform/kernel/Module.h"
 #include "platform/Window.h"
@@ -211,6 +212,8 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
 {
     WindowSystem& s = Sys();
     WindowClass* cls = FindClass(className);
+    if (!cls && RegisterSystemClasses())
+        cls = FindClass(className);
     if (!cls) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
