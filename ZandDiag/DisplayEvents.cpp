@@ -2,10 +2,10 @@
 // render with its nested message pump, and the wait for the user's close.
 #include <cstdio>
 
-#include "ZandDiag/CommonControls.h"
 #include "ZandDiag/Display.h"
 #include "ZandDiag/WindowInfo.h"
 #include "model/Services.h"
+#include "platform/CommonControls.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
 
@@ -25,24 +25,23 @@ DisplayInfo* DisplayOf(win::HWND hwnd)
 
 void SetStatusText(win::HWND bar, win::WPARAM part, const char* text)
 {
-    win::SendMessageA(bar, SB_SETTEXTA, part, reinterpret_cast<win::LPARAM>(text));
+    win::SendMessageA(bar, win::SB_SETTEXTA, part, reinterpret_cast<win::LPARAM>(text));
 }
 
 void MakeBars(DisplayInfo* d)
 {
     if (!d->progressBar) {
-        d->progressBar = win::CreateWindowExA(0, kProgressClass, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, d->width,
+        d->progressBar = win::CreateWindowExA(0, win::PROGRESS_CLASSA, "", win::WS_CHILD | win::WS_VISIBLE, 0, 0, d->width,
                                               kProgressHeight, d->window, nullptr, nullptr, nullptr);
         if (d->progressBar)
-            win::SendMessageA(d->progressBar, PBM_SETRANGE, 0, win::MAKELPARAM(0, 1000));
+            win::SendMessageA(d->progressBar, win::PBM_SETRANGE, 0, win::MAKELPARAM(0, 1000));
         d->progressScale = 1.0 / (static_cast<double>(d->width) * d->height);
     }
     if (!d->statusBar) {
-        d->statusBar = win::CreateWindowExA(0, kStatusClass, "", win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER, 0, 0,
-                                            0, 0, d->window, nullptr, nullptr, nullptr);
+        d->statusBar = win::CreateStatusWindowA(win::WS_CHILD | win::WS_VISIBLE | win::WS_BORDER, "", d->window, 0);
         if (d->statusBar) {
             int edges[4] = {20, 80, 140, 200};
-            win::SendMessageA(d->statusBar, SB_SETPARTS, 4, reinterpret_cast<win::LPARAM>(edges));
+            win::SendMessageA(d->statusBar, win::SB_SETPARTS, 4, reinterpret_cast<win::LPARAM>(edges));
         }
     }
 }
@@ -50,10 +49,10 @@ void MakeBars(DisplayInfo* d)
 void ShowProgress(DisplayInfo* d, int32_t p, int32_t x, int32_t y)
 {
     if (d->progressBar)
-        win::SendMessageA(d->progressBar, PBM_SETPOS, static_cast<win::WPARAM>(p), 0);
+        win::SendMessageA(d->progressBar, win::PBM_SETPOS, static_cast<win::WPARAM>(p), 0);
     if (d->statusBar) {
         char text[32];
-        SetStatusText(d->statusBar, 0 | SBT_NOBORDERS, "");
+        SetStatusText(d->statusBar, 0 | win::SBT_NOBORDERS, "");
         std::snprintf(text, sizeof text, "%3ld.%1ld%%", static_cast<long>(p / 10), static_cast<long>(p % 10));
         SetStatusText(d->statusBar, 1, text);
         std::snprintf(text, sizeof text, "x: %5ld", static_cast<long>(x));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DiagFixture.h"
-#include "ZandDiag/CommonControls.h"
+#include "platform/CommonControls.h"
 #include "ZandDiag/WindowInfo.h"
 #include "platform/kernel/Kernel.h"
 
@@ -13,40 +13,22 @@ namespace {
 using diagtest::DiagTest;
 
 constexpr uint32_t kProbe = win::WM_USER + 77;
+int probes = 0;
 
-// Stand-ins for the progress and status bar controls: they record what the
-// display tells them.
-struct BarRecord {
-    int rangeMin = -1, rangeMax = -1, position = -1;
-    std::vector<int> edges;
-    std::string texts[4];
-    win::WPARAM firstPartFlags = 0;
-    int probes = 0;
-};
-BarRecord bars;
-
-win::LRESULT BarProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+win::LRESULT ProbeProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
 {
-    char cls[32];
-    win::GetClassNameA(hwnd, cls, sizeof cls);
-    const bool status = std::string(cls) == diag::kStatusClass;
-    if (!status && message == diag::PBM_SETRANGE) {
-        bars.rangeMin = win::LOWORD(lParam), bars.rangeMax = win::HIWORD(lParam);
-    } else if (!status && message == diag::PBM_SETPOS) {
-        bars.position = static_cast<int>(wParam);
-    } else if (status && message == diag::SB_SETPARTS) {
-        const int* e = reinterpret_cast<const int*>(lParam);
-        bars.edges.assign(e, e + wParam);
-    } else if (status && message == diag::SB_SETTEXTA) {
-        const int part = static_cast<int>(wParam & 0xFF);
-        if (part < 4)
-            bars.texts[part] = reinterpret_cast<const char*>(lParam);
-        if (part == 0)
-            bars.firstPartFlags = wParam & ~win::WPARAM{0xFF};
-    } else if (message == kProbe) {
-        ++bars.probes;
-    }
+    if (message == kProbe)
+        ++probes;
     return win::DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+std::string StatusText(win::HWND bar, int part, win::WPARAM* flags = nullptr)
+{
+    char text[64] = "";
+    const win::LRESULT r = win::SendMessageA(bar, win::SB_GETTEXTA, part, reinterpret_cast<win::LPARAM>(text));
+    if (flags)
+        *flags = win::HIWORD(r);
+    return text;
 }
 
 class DisplayTest : public DiagTest {
@@ -54,13 +36,13 @@ protected:
     void SetUp() override
     {
         DiagTest::SetUp();
-        bars = BarRecord{};
-        for (const char* name : {diag::kProgressClass, diag::kStatusClass}) {
-            win::WNDCLASSA wc{};
-            wc.lpfnWndProc = BarProc;
-            wc.lpszClassName = name;
-            ASSERT_NE(win::RegisterClassA(&wc), 0);
-        }
+        probes = 0;
+        win::WNDCLASSA wc{};
+        wc.lpfnWndProc = ProbeProc;
+        wc.lpszClassName = "Probe";
+        ASSERT_NE(win::RegisterClassA(&wc), 0);
+        probe = win::CreateWindowExA(0, "Probe", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(probe, nullptr);
     }
     void TearDown() override
     {
@@ -81,6 +63,7 @@ protected:
         diag::CloseColorDisplay(d);
     }
     std::vector<diag::DisplayInfo*> opened;
+    win::HWND probe = nullptr;
 };
 
 TEST_F(DisplayTest, SmallPictureOpensWithoutScrollBarsAndItsClientHoldsThePicture)
@@ -265,38 +248,43 @@ TEST_F(DisplayTest, ProgressShowsPercentAndPositionAndPumpsOnThe257thCall)
     ASSERT_NE(d->progressBar, nullptr);
     ASSERT_NE(d->statusBar, nullptr);
     EXPECT_EQ(win::GetParent(d->progressBar), d->window);
-    EXPECT_EQ(bars.rangeMin, 0);
-    EXPECT_EQ(bars.rangeMax, 1000);
-    EXPECT_EQ(bars.edges, (std::vector<int>{20, 80, 140, 200}));
+    int range[2] = {-1, -1};
+    win::SendMessageA(d->progressBar, win::PBM_GETRANGE, 0, reinterpret_cast<win::LPARAM>(range));
+    EXPECT_EQ(range[0], 0);
+    EXPECT_EQ(range[1], 1000);
+    int edges[8] = {};
+    ASSERT_EQ(win::SendMessageA(d->statusBar, win::SB_GETPARTS, 8, reinterpret_cast<win::LPARAM>(edges)), 4);
+    EXPECT_EQ(std::vector<int>(edges, edges + 4), (std::vector<int>{20, 80, 140, 200}));
     EXPECT_EQ(d->lastProgress, 999);
-    EXPECT_EQ(bars.position, 999);
-    EXPECT_EQ(bars.texts[0], "");
-    EXPECT_EQ(bars.firstPartFlags, diag::SBT_NOBORDERS);
-    EXPECT_EQ(bars.texts[1], " 99.9%");
-    EXPECT_EQ(bars.texts[2], "x:   159");
-    EXPECT_EQ(bars.texts[3], "y:   119");
+    EXPECT_EQ(win::SendMessageA(d->progressBar, win::PBM_GETPOS, 0, 0), 999);
+    win::WPARAM flags = 0;
+    EXPECT_EQ(StatusText(d->statusBar, 0, &flags), "");
+    EXPECT_EQ(flags, win::SBT_NOBORDERS);
+    EXPECT_EQ(StatusText(d->statusBar, 1), " 99.9%");
+    EXPECT_EQ(StatusText(d->statusBar, 2), "x:   159");
+    EXPECT_EQ(StatusText(d->statusBar, 3), "y:   119");
     win::RECT r;
     win::GetWindowRect(d->progressBar, &r);
     EXPECT_EQ(r.right - r.left, 160);
     EXPECT_EQ(r.bottom - r.top, 20);
 
     // The same progress value leaves the texts alone.
-    bars.texts[2].clear();
     diag::DisplayProgress(d, 158, 119);
-    EXPECT_EQ(bars.texts[2], "");
+    EXPECT_EQ(StatusText(d->statusBar, 2), "x:   159");
     diag::DisplayProgress(d, 0, 60);
-    EXPECT_EQ(bars.texts[1], " 50.0%");
-    EXPECT_EQ(bars.texts[2], "x:     0");
+    EXPECT_EQ(StatusText(d->statusBar, 1), " 50.0%");
+    EXPECT_EQ(StatusText(d->statusBar, 2), "x:     0");
+    EXPECT_EQ(win::SendMessageA(d->progressBar, win::PBM_GETPOS, 0, 0), 500);
 
     // Messages wait until the 257th call of a round.
     d->pumpCounter = 0;
-    win::PostMessageA(d->progressBar, kProbe, 0, 0);
+    win::PostMessageA(probe, kProbe, 0, 0);
     for (int call = 1; call <= 256; ++call)
         diag::DisplayProgress(d, 0, 0);
-    EXPECT_EQ(bars.probes, 0);
+    EXPECT_EQ(probes, 0);
     EXPECT_EQ(d->pumpCounter, 256);
     diag::DisplayProgress(d, 0, 0);
-    EXPECT_EQ(bars.probes, 1);
+    EXPECT_EQ(probes, 1);
     EXPECT_EQ(d->pumpCounter, 0);
 }
 
