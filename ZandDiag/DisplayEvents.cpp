@@ -177,8 +177,7 @@ win::LRESULT DisplayProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, 
     if (!d)
         return win::DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
-    case win::WM_DESTROY:
-    case win::WM_QUIT: d->closed = 1; return 0;
+    case win::WM_DESTROY: d->closed = 1; return 0;
     case win::WM_SIZE: Resized(d, win::LOWORD(lParam), win::HIWORD(lParam)); return 0;
     case win::WM_PAINT:
         if (d->procInfo && d->procInfo->paint) {

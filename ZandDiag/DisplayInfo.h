@@ -12,6 +12,14 @@
 namespace diag {
 
 struct ProcInfo;
+struct DiagInfo;
+
+// The open toolkit dialogs of an owner window, linked through the dialogs'
+// own next and previous pointers (dialog records belong to their callers).
+struct DialogList {
+    DiagInfo* first;
+    DiagInfo* last;
+};
 
 // Kinds of display.
 inline constexpr int32_t kDisplayColor = 10;
@@ -58,7 +66,7 @@ struct DisplayInfo {
     ProcInfo* procInfo;
     model::Node displayLink;  // in the list of open colour displays
     win::HWND window;         // for a dialog's embedded display: the control
-    model::ListHead dialogs;  // toolkit dialogs owned by this window
+    DialogList dialogs;  // toolkit dialogs owned by this window
     int32_t savedDialogRect[4];  // left, top, right, bottom
     win::HWND progressBar;
     win::HWND statusBar;
