@@ -4,6 +4,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/GdiState.h"
+#include "platform/MenuState.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -43,6 +44,8 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
         case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
         case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOUSEMENU: TrackMenuBar(hwnd, true, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0); break;
+        case SC_KEYMENU: TrackMenuBar(hwnd, false, POINT{}, static_cast<int>(lParam)); break;
         default: break;
         }
         return 0;
@@ -121,7 +124,12 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         info->ptMaxTrackSize = info->ptMaxSize;
         return 0;
     }
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        MenuKeyHook(hwnd, message, wParam);
+        return 0;
     case WM_SYSKEYDOWN:
+        MenuKeyHook(hwnd, message, wParam);
         if (wParam == 0x73 && (GetKeyState(VK_MENU) & 0x8000))  // Alt+F4
             PostMessageA(HandleOf(TopLevelOf(w)), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;

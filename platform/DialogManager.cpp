@@ -129,6 +129,8 @@ void FocusControl(HWND dialog, HWND control)
     if (push)
         SetButtonDefault(control, true);
     SetFocus(control);
+    if (info)
+        info->savedFocus = control;
     if (DlgCode(control, nullptr) & DLGC_HASSETSEL)
         SendMessageA(control, EM_SETSEL, 0, -1);
 }
@@ -544,6 +546,11 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg)
         return TRUE;
     TranslateMessage(msg);
     DispatchMessageA(msg);
+    // The control that has the focus now gets it back when the dialog is activated again.
+    HWND now = GetFocus();
+    if (now && IsChild(dialog, now))
+        if (DialogInfo* info = InfoOf(dialog))
+            info->savedFocus = now;
     return TRUE;
 }
 

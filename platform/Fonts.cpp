@@ -44,16 +44,6 @@ const char* FamilyFor(const char* name)
     return name;
 }
 
-bool FontconfigReady()
-{
-    static bool ready = [] {
-        if (!FcInit())
-            return false;
-        std::atexit(FcFini);  // releases fontconfig's own tables at exit
-        return true;
-    }();
-    return ready;
-}
 
 std::string Match(const char* family, bool bold, bool italic)
 {
@@ -81,6 +71,17 @@ std::string Match(const char* family, bool bold, bool italic)
 }
 
 } // namespace
+
+bool FontconfigReady()
+{
+    static bool ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit(FcFini);  // releases fontconfig's own tables at exit
+        return true;
+    }();
+    return ready;
+}
 
 std::string FontFileFor(const char* faceName, bool bold, bool italic)
 {

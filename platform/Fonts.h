@@ -17,6 +17,8 @@ struct FontFace {
     int ascent = 0, descent = 0;  // pixels above and below the baseline
 };
 
+// Initialises fontconfig once (released at exit); false when it cannot be used.
+bool FontconfigReady();
 // Face for a LOGFONT; never null, but face->face is null when no font file is usable.
 FontFace* FaceFor(const win::LOGFONTA& log);
 // File chosen for a face name and weight (for tests and diagnostics).

@@ -6,6 +6,7 @@
 #include "platform/GdiState.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
+#include "platform/MenuState.h"
 #include "platform/WindowState.h"
 
 namespace platform {
@@ -324,9 +325,12 @@ void DrawFrame(Window* w)
             Glyph(s, clip, b, codes[i], restoreLook);
         }
     }
-    if (m.menu)
-        FillOn(s, clip, {o.x + m.border, o.y + m.border + m.caption, outer.right - m.border,
-                         o.y + m.border + m.caption + m.menu}, Sys(win::COLOR_MENU));
+    if (m.menu) {
+        win::RECT bar{o.x + m.border, o.y + m.border + m.caption, outer.right - m.border,
+                      o.y + m.border + m.caption + m.menu};
+        FillOn(s, clip, bar, Sys(win::COLOR_MENU));
+        DrawMenuBarItems(s, clip, bar, w->menu, MenuBarHighlight(w->handle()));
+    }
     if (m.vscroll)
         DrawScrollBar(s, clip, w, win::SB_VERT, o);
     if (m.hscroll)

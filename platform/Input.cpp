@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Input.h"
+#include "platform/Menus.h"
 #include "platform/Window.h"
 #include "platform/WindowState.h"
 
@@ -174,6 +175,9 @@ void StartNonClient(Window* w, int hit, win::POINT p)
         d = Drag{DragKind::Button, w, hit, p, w->rect, 0};
         w->frameDirty = true;
         Sys().screenDirty = true;
+        break;
+    case win::HTMENU:
+        PostInput(w->handle(), win::WM_SYSCOMMAND, win::SC_MOUSEMENU, win::MAKELPARAM(p.x, p.y));
         break;
     case win::HTHSCROLL: case win::HTVSCROLL: {
         int bar = hit == win::HTVSCROLL ? win::SB_VERT : win::SB_HORZ;

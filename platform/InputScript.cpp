@@ -4,7 +4,10 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/ColorDialog.h"
 #include "platform/Dialogs.h"
+#include "platform/FileDialog.h"
+#include "platform/FontDialog.h"
 #include "platform/Input.h"
 #include "platform/KeyNames.h"
 #include "platform/MessageBox.h"
@@ -196,8 +199,12 @@ std::vector<std::string> InputScriptFailures()
     std::vector<std::string> out = Failures();
     if (int n = UnansweredMessageBoxes())
         out.push_back(std::to_string(n) + " message box(es) appeared with no answer");
-    if (int n = kernel::UnansweredFileDialogs())
+    if (int n = kernel::UnansweredFileDialogs() + UnansweredFileDialogWindows())
         out.push_back(std::to_string(n) + " file dialog(s) appeared with no answer");
+    if (int n = UnansweredColorDialogs())
+        out.push_back(std::to_string(n) + " colour dialog(s) appeared with no answer");
+    if (int n = UnansweredFontDialogs())
+        out.push_back(std::to_string(n) + " font dialog(s) appeared with no answer");
     return out;
 }
 
@@ -205,6 +212,11 @@ void ResetInputScript()
 {
     Failures().clear();
     ClearInputSteps();
+    ResetMessageBoxes();
+    ResetFileDialogWindows();
+    ResetColorDialogs();
+    ResetFontDialogs();
+    kernel::ResetFileDialogs();
 }
 
 } // namespace platform

@@ -36,6 +36,8 @@ bool ParseInputScript(const std::string& text, const std::string& name, const st
 // that could not be written), and the message boxes and file dialogs that
 // appeared with no answer queued.
 std::vector<std::string> InputScriptFailures();
+// Clears the steps, the failures and every answer queue and record of the
+// message boxes and common dialogs.
 void ResetInputScript();
 
 } // namespace platform

@@ -36,3 +36,18 @@ int GetMenuStringA(HMENU menu, UINT item, char* buffer, int size, UINT flags);
 HMENU LoadMenuA(HINSTANCE instance, const char* name);
 
 } // namespace win
+
+namespace win {
+
+constexpr UINT TPM_LEFTALIGN = 0x0000;
+constexpr UINT TPM_RETURNCMD = 0x0100;
+constexpr WPARAM SC_KEYMENU = 0xF100;
+constexpr WPARAM SC_MOUSEMENU = 0xF090;
+
+// Shows a popup menu at a screen point and runs it until an item is chosen or
+// the menu is closed. The chosen item goes to owner as WM_COMMAND (notification
+// 0), or with TPM_RETURNCMD is returned instead; 0 when nothing was chosen.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* unused);
+BOOL DrawMenuBar(HWND hwnd);
+
+} // namespace win

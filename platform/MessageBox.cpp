@@ -9,9 +9,9 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Gdi.h"
+#include "platform/ModalLoop.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
-#include "platform/WindowState.h"
 
 namespace platform {
 namespace {
@@ -196,42 +196,8 @@ int RunBox(HWND owner, const std::string& text, const std::string& caption, UINT
     SetWindowPos(box, HWND_TOP, (ScreenWidth() - w) / 2, (ScreenHeight() - h) / 2, w, h, 0);
 
     // Task modal: every other top-level window of the program waits.
-    std::vector<HWND> disabled;
-    if (type & MB_TASKMODAL || owner) {
-        for (Window* top : Sys().topLevels)
-            if (top->handle() != box && (top->style & WS_VISIBLE) && !(top->style & WS_DISABLED))
-                disabled.push_back(top->handle());
-        for (HWND hw : disabled)
-            EnableWindow(hw, FALSE);
-    }
-    ShowWindow(box, SW_SHOWNORMAL);
-    if (type & MB_SETFOREGROUND)
-        SetForegroundWindow(box);
-    SendMessageA(box, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(defButton), TRUE);
-
-    MSG msg;
-    bool ended = false;
-    while (!run.result) {
-        BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            ended = true;
-            break;
-        }
-        if (!IsDialogMessageA(box, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (!IsWindow(box))
-            break;
-    }
-    for (HWND hw : disabled)
-        EnableWindow(hw, TRUE);
-    if (IsWindow(box))
-        DestroyWindow(box);
-    if (owner && IsWindow(owner))
-        SetActiveWindow(owner);
-    if (ended || !run.result) {
+    bool answered = RunModal(box, owner, defButton, [&run] { return run.result != 0; });
+    if (!answered) {
         ++Log().unanswered;
         return UnansweredResult(type);
     }

@@ -11,6 +11,7 @@
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Input.h"
+#include "platform/InputScript.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
@@ -70,6 +71,7 @@ protected:
     void SetUp() override
     {
         platform::ResetWindowSystem();
+        platform::ResetInputScript();
         platform::ClearResourceModules();
         platform::AddResourceModule(resources::ProgramResources());
         instance = platform::AddResourceModule(testres::TestResources());
@@ -77,6 +79,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::ResetInputScript();
         platform::ResetWindowSystem();
         platform::ClearResourceModules();
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "DialogFixture.h"
+#include "platform/FileDialog.h"
 #include "platform/InputScript.h"
 #include "platform/MessageBox.h"
 #include "platform/Presenter.h"
@@ -42,6 +43,7 @@ protected:
         platform::ResetInputScript();
         platform::ResetMessageBoxes();
         kernel::ResetFileDialogs();
+        platform::ResetFileDialogWindows();
         dir = testing::TempDir() + "ombrix-script-" + std::to_string(getpid());
         std::system(("mkdir -p '" + dir + "'").c_str());
         g_run = ScriptRun{};

@@ -1,0 +1,48 @@
+#include "platform/ModalLoop.h"
+
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "platform/Window.h"
+#include "platform/WindowState.h"
+
+namespace platform {
+
+using namespace win;
+
+bool RunModal(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& finished)
+{
+    std::vector<HWND> disabled;
+    for (Window* top : Sys().topLevels)
+        if (top->handle() != dialog && (top->style & WS_VISIBLE) && !(top->style & WS_DISABLED))
+            disabled.push_back(top->handle());
+    for (HWND hw : disabled)
+        EnableWindow(hw, FALSE);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    SetForegroundWindow(dialog);
+    if (focus)
+        SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    bool ended = false;
+    MSG msg;
+    while (IsWindow(dialog) && !finished()) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            ended = true;
+            break;
+        }
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    for (HWND hw : disabled)
+        if (IsWindow(hw))
+            EnableWindow(hw, TRUE);
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
+    if (owner && IsWindow(owner))
+        SetActiveWindow(owner);
+    return !ended && finished();
+}
+
+} // namespace platform

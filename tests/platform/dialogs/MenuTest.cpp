@@ -1,0 +1,101 @@
+// Menu bars from resources and popup menus, by mouse and keyboard.
+#include "DialogFixture.h"
+#include "platform/Menus.h"
+#include "platform/Presenter.h"
+
+using namespace win;
+using namespace dialogtest;
+
+namespace {
+
+class Menus : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        platform::ClearInputSteps();
+        ASSERT_NE(Open(200), nullptr);
+        ASSERT_NE(GetMenu(dialog), nullptr);
+    }
+    void TearDown() override
+    {
+        platform::ClearInputSteps();
+        DialogTest::TearDown();
+    }
+    // A screen point on the menu bar, x pixels from its left end.
+    POINT BarPoint(int x)
+    {
+        POINT o{0, 0};
+        ClientToScreen(dialog, &o);
+        return {o.x + x, o.y - GetSystemMetrics(SM_CYMENU) / 2};
+    }
+    static std::function<void()> Press(int vk) { return [vk] { platform::KeyPress(vk); }; }
+    static std::vector<Command> MenuCommands()
+    {
+        std::vector<Command> out;
+        for (const Command& c : Rec().commands)
+            if (c.id >= 800 && c.id < 900)
+                out.push_back(c);
+        return out;
+    }
+};
+
+TEST_F(Menus, AClickOpensThePopupAndAClickOnAnItemChoosesIt)
+{
+    POINT file = BarPoint(12);
+    HWND popup = nullptr;
+    bool greyedStaysOpen = false;
+    platform::QueueInputStep([&] {
+        popup = WindowFromPoint(POINT{file.x, file.y + 20});  // the popup lies below the bar
+        // The second item, "&Save", is greyed: a click on it chooses nothing.
+        RECT r;
+        GetWindowRect(popup, &r);
+        platform::Click(r.left + 30, r.top + 2 + 18 + 9);
+    });
+    platform::QueueInputStep([&] {
+        greyedStaysOpen = IsWindow(popup);
+        RECT r;
+        GetWindowRect(popup, &r);
+        platform::MouseMove(r.left + 30, r.top + 2 + 9);
+        platform::Click(r.left + 30, r.top + 2 + 9);  // "&Open..."
+    });
+    platform::Click(file.x, file.y);
+    Pump();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(popup, dialog);
+    EXPECT_TRUE(greyedStaysOpen);
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_EQ(MenuCommands(), (std::vector<Command>{{807, 0}}));  // notification 0: a menu
+}
+
+TEST_F(Menus, KeyboardOpensMovesAndChooses)
+{
+    // Alt+V: the View popup; Return takes its first item.
+    platform::QueueInputStep(Press(VK_RETURN));
+    Chord(VK_MENU, 'V');
+    // Alt+F, Escape: closed without a command. Alt alone, Right, Down, Return: View again.
+    platform::QueueInputStep(Press(VK_ESCAPE));
+    Chord(VK_MENU, 'F');
+    for (auto step : {Press(VK_RIGHT), Press(VK_DOWN), Press(VK_RETURN)})
+        platform::QueueInputStep(step);
+    Key(VK_MENU);
+    Pump();
+    EXPECT_EQ(MenuCommands(), (std::vector<Command>{{840, 0}, {840, 0}}));
+    EXPECT_EQ(platform::PendingInputSteps(), 0u);
+    // The program checks and greys items by command; the menu shows its states.
+    EXPECT_EQ(CheckMenuItem(GetMenu(dialog), 840, MF_UNCHECKED), MF_CHECKED);
+    EXPECT_EQ(EnableMenuItem(GetMenu(dialog), 809, MF_ENABLED), MF_GRAYED);
+}
+
+TEST_F(Menus, PopupMenusReturnTheChosenCommand)
+{
+    HMENU file = GetSubMenu(GetMenu(dialog), 0);
+    for (auto step : {Press(VK_DOWN), Press(VK_DOWN), Press(VK_DOWN), Press(VK_RIGHT), Press(VK_RETURN)})
+        platform::QueueInputStep(step);  // down past the separator to "&Recent", into it, "&One"
+    EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 100, 100, 0, dialog, nullptr), 831);
+    platform::QueueInputStep(Press(VK_ESCAPE));
+    EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 100, 100, 0, dialog, nullptr), 0);
+    EXPECT_TRUE(MenuCommands().empty());
+}
+
+} // namespace
