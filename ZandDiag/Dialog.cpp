@@ -10,7 +10,9 @@
 #include "platform/ControlStyles.h"
 #include "platform/Dialogs.h"
 #include "platform/Gdi.h"
+#include "platform/Help.h"
 #include "platform/Window.h"
+#include "platform/kernel/Module.h"
 
 namespace diag {
 
@@ -173,6 +175,20 @@ void CloseDiag(DiagInfo* diag)
     FreeWindowInfo(diag->procInfo);
     diag->procInfo = nullptr;
     diag->window = nullptr;
+}
+
+void DiagHelp(DiagInfo* diag, int32_t helpId)
+{
+    char path[1024];
+    const win::DWORD length = win::GetModuleFileNameA(nullptr, path, sizeof path - 8);
+    if (length == 0 || length >= sizeof path - 8)
+        return;
+    char* name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    if (char* dot = std::strchr(name, '.'))
+        *dot = '\0';
+    std::strcat(path, ".hlp");
+    win::WinHelpA(diag->window, path, win::HELP_CONTEXT, static_cast<uintptr_t>(helpId & 0xFFFF));
 }
 
 int32_t GetEventClass(DiagInfo* diag)

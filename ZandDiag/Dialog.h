@@ -88,6 +88,10 @@ int32_t WaitDiag(DiagInfo* diag);
 int32_t PollDiag(DiagInfo* diag);
 intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
+// Opens the help file (the program's path with its file name cut at the first
+// '.' and ".hlp" appended) at the help context.
+void DiagHelp(DiagInfo* diag, int32_t helpId);
+
 // The stored event class or code, cleared by the call.
 int32_t GetEventClass(DiagInfo* diag);
 int32_t GetEventCode(DiagInfo* diag);

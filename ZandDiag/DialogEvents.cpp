@@ -45,7 +45,7 @@ struct KeyEvent {
     int32_t command = 0;
 };
 
-KeyEvent TranslateKey(const DiagInfo* diag, const win::MSG& msg)
+KeyEvent TranslateKey(DiagInfo* diag, const win::MSG& msg)
 {
     KeyEvent e;
     const int scan = static_cast<int>((msg.lParam >> 16) & 0xFF);
@@ -74,6 +74,7 @@ KeyEvent TranslateKey(const DiagInfo* diag, const win::MSG& msg)
             e.command = diag->returnId;
         } else if (e.code == kCodeHelp) {
             e.command = diag->helpId;
+            DiagHelp(diag, diag->helpId);
         }
         break;
     }
@@ -138,6 +139,8 @@ void Command(DiagInfo* diag, int32_t id, int32_t notification)
     } else if (notification == 0x200 && (FindControl(diag, id, infoString) || FindControl(diag, id, infoInteger))) {
         diag->command = id;
     }
+    if (diag->helpId && diag->command == diag->helpId)
+        DiagHelp(diag, diag->helpId);
 }
 
 void Scroll(DiagInfo* diag, win::UINT message, win::WPARAM wParam, win::HWND bar)

@@ -112,10 +112,15 @@ TEST_F(DialogTest, KeysGiveTheirCodesAndTheSpecialCommands)
         {win::VK_F1, {853, 3, 19}},         {win::VK_F1 + 1, {0, 3, 50}},           {win::VK_F11, {0, 3, 0}},
         {win::VK_LEFT, {0, 3, 37}},          {win::VK_DOWN, {0, 3, 36}},
     };
+    platform::QueueMessageBoxAnswer(win::IDOK);  // for the help request of F1
     for (const auto& k : keys) {
         platform::KeyPress(k.key);
         EXPECT_EQ(Events(d), std::vector<Event>{k.expected}) << k.key;
     }
+    // There are no help files: the user is told which one was looked for.
+    ASSERT_EQ(platform::MessageBoxesShown().size(), 1u);
+    EXPECT_NE(platform::MessageBoxesShown()[0].text.find("diag_tests.hlp"), std::string::npos)
+        << platform::MessageBoxesShown()[0].text;
     // Characters outside edit fields; the control characters give nothing.
     platform::TypeText("a ");
     EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 97 * 256 + 255}}));
@@ -126,6 +131,7 @@ TEST_F(DialogTest, KeysGiveTheirCodesAndTheSpecialCommands)
     win::SetFocus(win::GetDlgItem(fixed->window, 812));
     platform::KeyPress(win::VK_F1);
     EXPECT_EQ(Events(fixed), (std::vector<Event>{{0, 3, 49}}));
+    EXPECT_EQ(platform::MessageBoxesShown().size(), 1u) << "no help without a help id";
 }
 
 TEST_F(DialogTest, ModifiersReportTheirFirstPressAndTheirRelease)
