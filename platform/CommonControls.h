@@ -32,3 +32,55 @@ void InitCommonControls();
 HWND CreateStatusWindowA(LONG style, const char* text, HWND parent, UINT id);
 
 } // namespace win
+
+namespace win {
+
+inline constexpr char TOOLBARCLASSNAMEA[] = "ToolbarWindow32";
+
+// A toolbar button as TB_ADDBUTTONS takes it.
+struct TBBUTTON {
+    int iBitmap;    // image index
+    int idCommand;  // WM_COMMAND id; 0 for separators
+    BYTE fsState;
+    BYTE fsStyle;
+    BYTE bReserved[6];
+    uintptr_t dwData;
+    intptr_t iString;
+};
+struct TBADDBITMAP {
+    HINSTANCE hInst;  // null: nID is a bitmap handle
+    uintptr_t nID;
+};
+
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTYLE_BUTTON = 0x00;
+constexpr BYTE TBSTYLE_SEP = 0x01;
+constexpr BYTE TBSTYLE_CHECK = 0x02;
+constexpr BYTE TBSTYLE_GROUP = 0x04;
+constexpr BYTE TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK;
+
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;  // wParam id, lParam enable
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;   // wParam id, lParam check
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
+constexpr UINT TB_HIDEBUTTON = WM_USER + 4;
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_SETSTATE = WM_USER + 17;
+constexpr UINT TB_GETSTATE = WM_USER + 18;
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;  // wParam images in the bitmap, lParam TBADDBITMAP*
+constexpr UINT TB_ADDBUTTONSA = WM_USER + 20;  // wParam count, lParam TBBUTTON*
+constexpr UINT TB_ADDBUTTONS = TB_ADDBUTTONSA;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;  // wParam index, lParam RECT*
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;  // lParam MAKELPARAM(cx, cy)
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;  // lParam MAKELPARAM(cx, cy)
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_CHANGEBITMAP = WM_USER + 43;  // wParam id, lParam image index
+constexpr UINT TB_GETBITMAP = WM_USER + 44;
+
+} // namespace win

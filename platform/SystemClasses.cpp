@@ -9,7 +9,8 @@ bool RegisterSystemClasses()
 {
     bool any = false;
     for (win::WNDCLASSA wc : {DialogClass(), ButtonClass(), StaticClass(), EditClass(), ScrollBarClass(),
-                              ListBoxClass(), ComboBoxClass(), StatusBarClass(), ProgressClass()}) {
+                              ListBoxClass(), ComboBoxClass(), StatusBarClass(), ProgressClass(),
+                              ToolbarClass()}) {
         win::WNDCLASSA existing;
         if (win::GetClassInfoA(nullptr, wc.lpszClassName, &existing))
             continue;

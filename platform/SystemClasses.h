@@ -16,5 +16,6 @@ win::WNDCLASSA ListBoxClass();
 win::WNDCLASSA ComboBoxClass();
 win::WNDCLASSA StatusBarClass();
 win::WNDCLASSA ProgressClass();
+win::WNDCLASSA ToolbarClass();
 
 } // namespace platform

@@ -1,0 +1,299 @@
+// The toolbar: a row (or rows, at TBSTATE_WRAP) of image buttons and
+// separators from an image strip. Buttons click on release inside; check
+// buttons toggle, and a run of TBSTYLE_CHECKGROUP buttons keeps one checked.
+// TB_AUTOSIZE docks the bar at its parent's top edge, as wide as the parent.
+#include <algorithm>
+#include <vector>
+
+#include "platform/CommonControls.h"
+#include "platform/ControlKit.h"
+#include "platform/Controls.h"
+#include "platform/Gdi.h"
+#include "platform/SystemClasses.h"
+
+namespace platform {
+namespace {
+
+using namespace win;
+
+constexpr int kSeparatorWidth = 8;
+
+struct ToolbarState {
+    std::vector<TBBUTTON> buttons;
+    int buttonW = 24, buttonH = 22;
+    int imageW = 16, imageH = 15;
+    std::vector<HBITMAP> strips;  // added bitmaps, their first image index in stripStart
+    std::vector<int> stripStart;
+    int imageCount = 0;
+    int pressed = -1;  // button index held down
+    bool inside = false;
+};
+
+DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+std::vector<RECT> Layout(ToolbarState* s)
+{
+    std::vector<RECT> out;
+    int x = 0, y = 0;
+    for (const TBBUTTON& b : s->buttons) {
+        if (b.fsState & TBSTATE_HIDDEN) {
+            out.push_back({x, y, x, y});
+            continue;
+        }
+        int w = (b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : s->buttonW;
+        out.push_back({x, y, x + w, y + s->buttonH});
+        x += w;
+        if (b.fsState & TBSTATE_WRAP) {
+            x = 0;
+            y += s->buttonH + ((b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : 0);
+        }
+    }
+    return out;
+}
+
+int IndexOf(ToolbarState* s, WPARAM id)
+{
+    for (size_t i = 0; i < s->buttons.size(); ++i)
+        if (!(s->buttons[i].fsStyle & TBSTYLE_SEP) && s->buttons[i].idCommand == static_cast<int>(id))
+            return static_cast<int>(i);
+    return -1;
+}
+
+void DrawImage(HDC dc, ToolbarState* s, int image, int x, int y)
+{
+    for (size_t k = s->strips.size(); k-- > 0;) {
+        if (image < s->stripStart[k])
+            continue;
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->strips[k]));
+        BitBlt(dc, x, y, s->imageW, s->imageH, mem, (image - s->stripStart[k]) * s->imageW, 0, SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        return;
+    }
+}
+
+void Paint(HWND hwnd, ToolbarState* s, HDC dc)
+{
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillSysColor(dc, rc, COLOR_BTNFACE);
+    std::vector<RECT> rects = Layout(s);
+    for (size_t i = 0; i < s->buttons.size(); ++i) {
+        const TBBUTTON& b = s->buttons[i];
+        RECT r = rects[i];
+        if (b.fsState & TBSTATE_HIDDEN)
+            continue;
+        if (b.fsStyle & TBSTYLE_SEP) {
+            int x = (r.left + r.right) / 2 - 1;
+            FillSysColor(dc, {x, r.top + 2, x + 1, r.bottom - 2}, COLOR_3DSHADOW);
+            FillSysColor(dc, {x + 1, r.top + 2, x + 2, r.bottom - 2}, COLOR_3DHILIGHT);
+            continue;
+        }
+        // A disabled button shows the image it was given: the program sets its disabled look.
+        bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) || (static_cast<int>(i) == s->pressed && s->inside);
+        RECT inner = DrawControlEdge(dc, r, down ? Edge::Sunken : Edge::Raised);
+        if ((b.fsState & TBSTATE_CHECKED) && !(static_cast<int>(i) == s->pressed && s->inside))
+            FillSysColor(dc, inner, COLOR_3DLIGHT);
+        int ix = r.left + (r.right - r.left - s->imageW) / 2 + (down ? 1 : 0);
+        int iy = r.top + (r.bottom - r.top - s->imageH) / 2 + (down ? 1 : 0);
+        DrawImage(dc, s, b.iBitmap, ix, iy);
+    }
+}
+
+void Click(HWND hwnd, ToolbarState* s, int i)
+{
+    TBBUTTON& b = s->buttons[i];
+    if ((b.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) {
+        // The run of group buttons around this one: exactly one is checked.
+        int first = i, last = i;
+        auto grouped = [&](int k) { return (s->buttons[k].fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP; };
+        while (first > 0 && grouped(first - 1)) --first;
+        while (last + 1 < static_cast<int>(s->buttons.size()) && grouped(last + 1)) ++last;
+        for (int k = first; k <= last; ++k)
+            s->buttons[k].fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+        b.fsState |= TBSTATE_CHECKED;
+    } else if (b.fsStyle & TBSTYLE_CHECK) {
+        b.fsState ^= TBSTATE_CHECKED;
+    }
+    InvalidateRect(hwnd, nullptr, FALSE);
+    HWND parent = GetParent(hwnd);
+    if (parent)
+        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(b.idCommand, BN_CLICKED), reinterpret_cast<LPARAM>(hwnd));
+}
+
+int ButtonAt(ToolbarState* s, int x, int y)
+{
+    std::vector<RECT> rects = Layout(s);
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (!(s->buttons[i].fsStyle & TBSTYLE_SEP) && PtInRect(&rects[i], POINT{x, y}))
+            return static_cast<int>(i);
+    return -1;
+}
+
+LRESULT SetStateBit(HWND hwnd, ToolbarState* s, WPARAM id, BYTE bit, bool on)
+{
+    int i = IndexOf(s, id);
+    if (i < 0) return FALSE;
+    BYTE& st = s->buttons[i].fsState;
+    st = on ? static_cast<BYTE>(st | bit) : static_cast<BYTE>(st & ~bit);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return TRUE;
+}
+
+void AutoSize(HWND hwnd, ToolbarState* s)
+{
+    std::vector<RECT> rects = Layout(s);
+    int height = s->buttonH;
+    for (const RECT& r : rects) height = std::max<int>(height, r.bottom);
+    int border = (StyleOf(hwnd) & WS_BORDER) ? 2 : 0;
+    HWND parent = GetParent(hwnd);
+    RECT pc{0, 0, 0, 0};
+    if (parent) GetClientRect(parent, &pc);
+    if (StyleOf(hwnd) & (CCS_NORESIZE | CCS_NOPARENTALIGN)) {
+        int width = 0;
+        for (const RECT& r : rects) width = std::max<int>(width, r.right);
+        SetWindowPos(hwnd, nullptr, 0, 0, width + border, height + border, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        SetWindowPos(hwnd, nullptr, 0, 0, pc.right, height + border, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ToolbarState* s = ControlState<ToolbarState>(hwnd);
+    if (!s && message != WM_NCCREATE)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    switch (message) {
+    case WM_NCCREATE:
+        NewControlState<ToolbarState>(hwnd);
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_NCDESTROY:
+        FreeControlState<ToolbarState>(hwnd);
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        Paint(hwnd, s, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        int i = ButtonAt(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (i < 0 || !(s->buttons[i].fsState & TBSTATE_ENABLED))
+            return 0;
+        s->pressed = i;
+        s->inside = true;
+        SetCapture(hwnd);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (s->pressed >= 0) {
+            bool inside = ButtonAt(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) == s->pressed;
+            if (inside != s->inside) {
+                s->inside = inside;
+                InvalidateRect(hwnd, nullptr, FALSE);
+            }
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        int i = s->pressed;
+        bool inside = s->inside;
+        s->pressed = -1;
+        s->inside = false;
+        if (GetCapture() == hwnd) ReleaseCapture();
+        InvalidateRect(hwnd, nullptr, FALSE);
+        if (i >= 0 && inside) Click(hwnd, s, i);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd && s->pressed >= 0) {
+            s->pressed = -1;
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case TB_BUTTONSTRUCTSIZE: return 0;  // the layer has one button record
+    case TB_SETBUTTONSIZE:
+        s->buttonW = std::max(1, static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))));
+        s->buttonH = std::max(1, static_cast<int>(HIWORD(static_cast<uintptr_t>(lParam))));
+        return TRUE;
+    case TB_SETBITMAPSIZE:
+        s->imageW = std::max(1, static_cast<int>(LOWORD(static_cast<uintptr_t>(lParam))));
+        s->imageH = std::max(1, static_cast<int>(HIWORD(static_cast<uintptr_t>(lParam))));
+        return TRUE;
+    case TB_ADDBITMAP: {
+        auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
+        if (!add || add->hInst || !add->nID) return -1;
+        s->strips.push_back(reinterpret_cast<HBITMAP>(add->nID));
+        s->stripStart.push_back(s->imageCount);
+        int first = s->imageCount;
+        s->imageCount += static_cast<int>(wParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return first;
+    }
+    case TB_ADDBUTTONSA: {
+        auto* add = reinterpret_cast<const TBBUTTON*>(lParam);
+        if (!add) return FALSE;
+        s->buttons.insert(s->buttons.end(), add, add + wParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    }
+    case TB_BUTTONCOUNT: return static_cast<LRESULT>(s->buttons.size());
+    case TB_AUTOSIZE: AutoSize(hwnd, s); return 0;
+    case TB_ENABLEBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_CHECKBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_PRESSBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_HIDEBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_ISBUTTONENABLED:
+    case TB_ISBUTTONCHECKED: {
+        int i = IndexOf(s, wParam);
+        if (i < 0) return 0;
+        return (s->buttons[i].fsState & (message == TB_ISBUTTONENABLED ? TBSTATE_ENABLED : TBSTATE_CHECKED)) != 0;
+    }
+    case TB_GETSTATE: {
+        int i = IndexOf(s, wParam);
+        return i < 0 ? -1 : s->buttons[i].fsState;
+    }
+    case TB_SETSTATE: {
+        int i = IndexOf(s, wParam);
+        if (i < 0) return FALSE;
+        s->buttons[i].fsState = static_cast<BYTE>(LOWORD(static_cast<uintptr_t>(lParam)));
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    }
+    case TB_CHANGEBITMAP: {
+        int i = IndexOf(s, wParam);
+        if (i < 0) return FALSE;
+        s->buttons[i].iBitmap = static_cast<int>(lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return TRUE;
+    }
+    case TB_GETBITMAP: {
+        int i = IndexOf(s, wParam);
+        return i < 0 ? -1 : s->buttons[i].iBitmap;
+    }
+    case TB_GETITEMRECT: {
+        std::vector<RECT> rects = Layout(s);
+        if (wParam >= rects.size() || !lParam) return FALSE;
+        *reinterpret_cast<RECT*>(lParam) = rects[wParam];
+        return TRUE;
+    }
+    default: return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+WNDCLASSA ToolbarClass()
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ToolbarProc;
+    wc.cbWndExtra = kControlWordBytes;
+    wc.lpszClassName = TOOLBARCLASSNAMEA;
+    return wc;
+}
+
+} // namespace platform

@@ -1,0 +1,128 @@
+// The toolbar: check groups, check buttons, disabled images, rows and docking.
+#include "DialogFixture.h"
+#include "platform/CommonControls.h"
+#include "platform/Gdi.h"
+#include "platform/Surface.h"
+
+using namespace win;
+using namespace dialogtest;
+
+namespace {
+
+class Toolbars : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        Open(201);
+        bar = CreateWindowExA(WS_EX_TRANSPARENT, TOOLBARCLASSNAMEA, "",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPSIBLINGS | TBSTYLE_TOOLTIPS, 10, 10, 0, 0,
+                              dialog, nullptr, nullptr, nullptr);
+        ASSERT_NE(bar, nullptr);
+        SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // above the dialog's controls, as the toolkit puts it
+        // An image strip of 5 cells, 23 x 25: red, green, blue, yellow, and grey (the disabled look).
+        const uint32_t colours[5] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x808080};
+        std::vector<uint32_t> pixels(5 * 23 * 25);
+        for (int y = 0; y < 25; ++y)
+            for (int x = 0; x < 5 * 23; ++x)
+                pixels[y * 5 * 23 + x] = colours[x / 23];
+        strip = CreateBitmap(5 * 23, 25, 1, 32, pixels.data());
+        const TBBUTTON buttons[] = {
+            {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0},
+            {0, 801, TBSTATE_ENABLED, TBSTYLE_CHECKGROUP, {}, 0, 0},
+            {1, 802, TBSTATE_ENABLED, TBSTYLE_CHECKGROUP, {}, 0, 0},
+            {2, 803, TBSTATE_ENABLED | TBSTATE_WRAP, TBSTYLE_BUTTON, {}, 0, 0},
+            {0, 0, TBSTATE_ENABLED, TBSTYLE_SEP, {}, 0, 0},
+            {3, 804, TBSTATE_ENABLED, TBSTYLE_CHECK, {}, 0, 0},
+        };
+        SendMessageA(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        SendMessageA(bar, TB_SETBUTTONSIZE, 0, MAKELPARAM(30, 30));
+        SendMessageA(bar, TB_ADDBUTTONS, 6, reinterpret_cast<LPARAM>(buttons));
+        SendMessageA(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(23, 25));
+        TBADDBITMAP add{nullptr, reinterpret_cast<uintptr_t>(strip)};
+        EXPECT_EQ(SendMessageA(bar, TB_ADDBITMAP, 5, reinterpret_cast<LPARAM>(&add)), 0);
+        SendMessageA(bar, TB_AUTOSIZE, 0, 0);
+    }
+    void TearDown() override
+    {
+        DestroyWindow(bar);
+        DeleteObject(reinterpret_cast<HGDIOBJ>(strip));
+        DialogTest::TearDown();
+    }
+    POINT ButtonCenter(int index)
+    {
+        RECT r;
+        SendMessageA(bar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(bar, &p);
+        return p;
+    }
+    void ClickButton(int index)
+    {
+        POINT p = ButtonCenter(index);
+        platform::Click(p.x, p.y);
+        Pump();
+    }
+    uint32_t PixelAt(POINT p)
+    {
+        platform::RunUntilIdle();
+        return platform::ReadScreen().at(p.x, p.y);
+    }
+    HWND bar = nullptr;
+    HBITMAP strip = nullptr;
+};
+
+TEST_F(Toolbars, CheckGroupsKeepOneButtonChecked)
+{
+    ClickButton(1);
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 801, 0));
+    ClickButton(2);
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 802, 0));
+    EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONCHECKED, 801, 0));
+    ClickButton(2);  // a checked group button stays checked
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 802, 0));
+    ClickButton(5);
+    ClickButton(5);  // a check button toggles
+    EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONCHECKED, 804, 0));
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{801, 0}, {802, 0}, {802, 0}, {804, 0}, {804, 0}}));
+    // The program checks buttons by command too.
+    SendMessageA(bar, TB_CHECKBUTTON, 804, TRUE);
+    EXPECT_TRUE(SendMessageA(bar, TB_GETSTATE, 804, 0) & TBSTATE_CHECKED);
+    EXPECT_FALSE(SendMessageA(bar, TB_CHECKBUTTON, 4711, TRUE));
+}
+
+TEST_F(Toolbars, DisabledButtonsShowTheirDisabledImageAndIgnoreClicks)
+{
+    POINT p = ButtonCenter(3);
+    EXPECT_EQ(PixelAt(p), 0x0000FFu);
+    SendMessageA(bar, TB_ENABLEBUTTON, 803, FALSE);
+    SendMessageA(bar, TB_CHANGEBITMAP, 803, 4);
+    EXPECT_EQ(SendMessageA(bar, TB_GETBITMAP, 803, 0), 4);
+    EXPECT_EQ(PixelAt(p), 0x808080u);
+    ClickButton(3);
+    EXPECT_TRUE(Clicks().empty());
+    SendMessageA(bar, TB_ENABLEBUTTON, 803, TRUE);
+    ClickButton(3);
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{803, 0}}));
+}
+
+TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
+{
+    RECT first, wrapped;
+    SendMessageA(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&first));
+    SendMessageA(bar, TB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&wrapped));
+    EXPECT_EQ(first.left, 8);  // after the leading separator
+    EXPECT_EQ(wrapped.top, 30);  // the button after the wrap starts the second row
+    EXPECT_EQ(wrapped.left, 8);
+    RECT r, client;
+    GetWindowRect(bar, &r);
+    GetClientRect(dialog, &client);
+    POINT o{0, 0};
+    ClientToScreen(dialog, &o);
+    EXPECT_EQ(r.top, o.y);
+    EXPECT_EQ(r.right - r.left, client.right);
+    EXPECT_EQ(r.bottom - r.top, 62);  // two rows and the border
+    EXPECT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), 6);
+}
+
+} // namespace
