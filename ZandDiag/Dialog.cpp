@@ -46,37 +46,6 @@ void RemoveDialog(DisplayInfo* owner, DiagInfo* diag)
     diag->next = diag->previous = nullptr;
 }
 
-struct BottomScan {
-    win::HWND dialog;
-    int32_t bottom;
-};
-
-win::BOOL LowestControl(win::HWND control, win::LPARAM lParam)
-{
-    auto* scan = reinterpret_cast<BottomScan*>(lParam);
-    char cls[16];
-    win::GetClassNameA(control, cls, sizeof cls);
-    if (win::GetParent(control) != scan->dialog || std::strcmp(cls, "filltext") == 0)
-        return win::TRUE;
-    win::RECT r;
-    win::GetWindowRect(control, &r);
-    win::POINT corner{r.right, r.bottom};
-    win::ScreenToClient(scan->dialog, &corner);
-    if (corner.y > scan->bottom)
-        scan->bottom = corner.y;
-    return win::TRUE;
-}
-
-// The client row below the controls, where a view's free area begins. The
-// controls' rectangles are taken in client coordinates, wherever the dialog
-// lies on the screen.
-void BuildStatusBar(DiagInfo* diag)
-{
-    BottomScan scan{diag->window, 0};
-    win::EnumChildWindows(diag->window, LowestControl, reinterpret_cast<win::LPARAM>(&scan));
-    diag->controlsBottom = scan.bottom;
-}
-
 // The first editor window opens maximised; later ones take the rectangle the
 // last view saved. A template shown by itself keeps its place and caption.
 void PlaceDialog(DiagInfo* diag, win::LONG_PTR style)
@@ -152,6 +121,7 @@ int OpenDiag(DisplayInfo* owner, DiagInfo* diag, int32_t resourceId, ListInfo* c
         diag->baseUnitX = win::LOWORD(static_cast<uint32_t>(units));
         win::EnumChildWindows(diag->window, ScanDialogControls, reinterpret_cast<win::LPARAM>(diag));
         model::SortList(&diag->procInfo->gadgets, CompareGadgets, nullptr);
+        BuildToolbar(diag);
         BuildStatusBar(diag);
         const win::LONG_PTR style = win::GetWindowLongA(diag->window, win::GWL_STYLE);
         win::SetWindowLongA(diag->window, win::GWL_STYLE, style | win::DS_3DLOOK);
@@ -168,6 +138,16 @@ void CloseDiag(DiagInfo* diag)
 {
     if (!diag || !diag->window)
         return;
+    if (diag->toolbar)
+        win::DestroyWindow(diag->toolbar);
+    if (diag->toolbarBitmap)
+        win::DeleteObject(diag->toolbarBitmap);
+    model::MemFree(GadgetPool(), diag->toolbarButtons);
+    model::MemFree(GadgetPool(), diag->statusEdges);
+    diag->toolbar = nullptr;
+    diag->toolbarBitmap = nullptr;
+    diag->toolbarButtons = nullptr;
+    diag->statusEdges = nullptr;
     if (diag->owner)
         RemoveDialog(diag->owner, diag);
     win::DestroyWindow(diag->window);

@@ -36,12 +36,27 @@ void SetMenuCheck(DiagInfo* diag, int32_t id, bool checked)
         win::CheckMenuItem(menu, static_cast<win::UINT>(id & 0xFFFF), checked ? win::MF_CHECKED : win::MF_UNCHECKED);
 }
 
+void CheckToolbarButton(DiagInfo* diag, int32_t id, bool checked)
+{
+    if (diag->toolbar)
+        win::SendMessageA(diag->toolbar, win::TB_CHECKBUTTON, static_cast<win::WPARAM>(id & 0xFFFF), checked);
+}
+
+// The control, the menu item and the toolbar button with its normal or
+// disabled image (the second half of the image strip).
 void SetEnabled(DiagInfo* diag, int32_t id, bool enable)
 {
     if (win::HWND control = Control(diag, id))
         win::EnableWindow(control, enable);
     if (win::HMENU menu = win::GetMenu(diag->window))
         win::EnableMenuItem(menu, static_cast<win::UINT>(id & 0xFFFF), enable ? win::MF_ENABLED : win::MF_GRAYED);
+    if (!diag->toolbar)
+        return;
+    win::SendMessageA(diag->toolbar, win::TB_ENABLEBUTTON, static_cast<win::WPARAM>(id & 0xFFFF), enable);
+    auto* icon = static_cast<TbIconGadget*>(FindControl(diag, id, infoTbIcon));
+    if (icon && diag->toolbarBitmap)
+        win::SendMessageA(diag->toolbar, win::TB_CHANGEBITMAP, static_cast<win::WPARAM>(id & 0xFFFF),
+                          icon->imageIndex + (enable ? 0 : diag->toolbarIconCount));
 }
 
 int32_t Limit(int32_t v, int32_t lo, int32_t hi)
@@ -92,7 +107,10 @@ void BSetFillText(DiagInfo* diag, int32_t id, const char* text)
     std::memcpy(g->buffer, text, n);
     std::memset(g->buffer + n, ' ', static_cast<size_t>(g->width) - n);
     g->buffer[g->width] = '\0';
-    if (g->windowFlag && win::IsWindow(g->window)) {
+    if (diag->statusBar && g->part) {
+        win::SendMessageA(diag->statusBar, win::SB_SETTEXTA, static_cast<win::WPARAM>(g->part),
+                          reinterpret_cast<win::LPARAM>(g->buffer));
+    } else if (g->windowFlag && win::IsWindow(g->window)) {
         win::RECT r;
         GetWindowSize(g->window, &r, 0);
         win::HDC dc = win::GetDC(g->window);
@@ -212,6 +230,7 @@ void BSetRadio(DiagInfo* diag, int32_t radioId)
     const int32_t previous = leader->selected;
     leader->selected = radioId;
     win::CheckRadioButton(diag->window, leader->firstId, leader->lastId, radioId & 0xFFFF);
+    CheckToolbarButton(diag, radioId, true);
     if (previous)
         SetMenuCheck(diag, previous, false);
     SetMenuCheck(diag, radioId, true);
@@ -239,6 +258,7 @@ void BSetCheck(DiagInfo* diag, int32_t id, int32_t state)
         g->state = state ? 1 : 0;
     win::CheckDlgButton(diag->window, id & 0xFFFF, state ? win::BST_CHECKED : win::BST_UNCHECKED);
     SetMenuCheck(diag, id, state != 0);
+    CheckToolbarButton(diag, id, state != 0);
 }
 
 int32_t BGetCheck(DiagInfo* diag, int32_t id)

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandDiag/Toolkit.h"
 #include "model/Pool.h"
 #include "model/Services.h"
 #include "platform/ControlStyles.h"
 #include "platform/Dialogs.h"
+#include "platform/Gdi.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 
 namespace diag {
@@ -17,6 +20,7 @@ namespace diag {
 namespace {
 
 model::Pool gadgetPool;
+int32_t toolbarCell = 0;
 
 uint32_t GadgetSize(int32_t kind)
 {
@@ -27,7 +31,8 @@ uint32_t GadgetSize(int32_t kind)
     case infoRadio: return sizeof(RadioGadget);
     case infoToggle: return sizeof(ToggleGadget);
     case infoFillText: return sizeof(FillTextGadget);
-    default: return 0;  // image buttons and toolbar icons are not made by the scan
+    case infoTbIcon: return sizeof(TbIconGadget);
+    default: return 0;  // image buttons are not made by the scan
     }
 }
 
@@ -66,32 +71,79 @@ void BindList(DiagInfo* diag, win::HWND control, int32_t id, bool listBox)
     list->isListBox = listBox;
 }
 
+// A radio of the group being scanned, or the leader of a new one.
+RadioGadget* AddRadio(DiagInfo* diag, int32_t id, bool startsGroup, win::HWND control)
+{
+    auto* radio = static_cast<RadioGadget*>(AllocControl(diag, id, infoRadio));
+    if (!radio)
+        return nullptr;
+    auto* leader = static_cast<RadioGadget*>(diag->radioLeader);
+    if (startsGroup || !leader) {
+        ++diag->radioGroupCounter;
+        leader = radio;
+        diag->radioLeader = radio;
+        radio->firstId = radio->lastId = id;
+    }
+    radio->group = diag->radioGroupCounter;
+    radio->leader = leader;
+    radio->window = control;
+    if (id < leader->firstId)
+        leader->firstId = id;
+    if (id > leader->lastId)
+        leader->lastId = id;
+    return radio;
+}
+
 void ScanButton(DiagInfo* diag, win::HWND control, int32_t id)
 {
     const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE));
     if ((style & 0x9) == 0x9) {
-        auto* radio = static_cast<RadioGadget*>(AllocControl(diag, id, infoRadio));
-        if (radio) {
-            auto* leader = static_cast<RadioGadget*>(diag->radioLeader);
-            if ((style & win::WS_GROUP) || !leader) {
-                ++diag->radioGroupCounter;
-                leader = radio;
-                diag->radioLeader = radio;
-                radio->firstId = radio->lastId = id;
-            }
-            radio->group = diag->radioGroupCounter;
-            radio->leader = leader;
-            radio->window = control;
-            if (id < leader->firstId)
-                leader->firstId = id;
-            if (id > leader->lastId)
-                leader->lastId = id;
+        if (RadioGadget* radio = AddRadio(diag, id, (style & win::WS_GROUP) != 0, control))
             radio->previousProc = reinterpret_cast<win::WNDPROC>(
                 win::SetWindowLongA(control, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(RadioProc)));
-        }
     }
     if ((style & 0x3) == 0x3)
         AllocControl(diag, id, infoToggle);
+}
+
+// A toolbar button: its bitmap, its kind by the letter of "BMP%05ld%c", the
+// radio or toggle gadget that goes with it. The control itself goes.
+void ScanTbIcon(DiagInfo* diag, win::HWND control, int32_t id)
+{
+    if (!toolbarCell) {
+        win::HDC dc = win::GetDC(diag->window);
+        toolbarCell = ToolbarCellFor(win::GetDeviceCaps(dc, win::LOGPIXELSX));
+        win::ReleaseDC(diag->window, dc);
+    }
+    auto* g = static_cast<TbIconGadget*>(AllocControl(diag, id, infoTbIcon));
+    char text[32] = "";
+    win::GetWindowTextA(control, text, sizeof text);
+    win::RECT r;
+    win::GetWindowRect(control, &r);
+    win::DestroyWindow(control);
+    if (!g)
+        return;
+    g->left = r.left;
+    g->top = r.top;
+    long bitmapId = 0;
+    char letter = 0;
+    if (std::sscanf(text, "BMP%05ld%c", &bitmapId, &letter) != 2)
+        return;
+    g->bitmapId = static_cast<int32_t>(bitmapId);
+    g->buttonStyle = letter == 'R' ? 2 : letter == 'r' ? 3 : letter == 'T' || letter == 't' ? 4 : 1;
+    if (g->buttonStyle == 2 || g->buttonStyle == 3)
+        AddRadio(diag, id, g->buttonStyle == 2, nullptr);
+    else if (g->buttonStyle == 4)
+        AllocControl(diag, id, infoToggle);
+    g->bitmap = win::LoadBitmapA(ToolkitInstance(), win::MAKEINTRESOURCEA(g->bitmapId));
+    win::BITMAP bm{};
+    if (g->bitmap && win::GetObjectA(g->bitmap, sizeof bm, &bm)) {
+        if (bm.bmWidth > diag->widestIcon)
+            diag->widestIcon = bm.bmWidth;
+        if (bm.bmHeight > diag->highestIcon)
+            diag->highestIcon = bm.bmHeight;
+    }
+    ++diag->toolbarIconCount;
 }
 
 // The gadget takes the text buffer over: it lives in the gadget pool, the
@@ -135,6 +187,16 @@ void ScanKeycode(DiagInfo* diag, win::HWND control, int32_t id)
 
 } // namespace
 
+model::Pool* GadgetPool() { return &gadgetPool; }
+
+int32_t ToolbarCellFor(int dpi)
+{
+    return dpi > 200 ? 60 : dpi > 165 ? 55 : dpi >= 140 ? 50 : dpi >= 112 ? 40 : 30;
+}
+
+int32_t ToolbarCellSize() { return toolbarCell; }
+void ResetToolbarCellSize() { toolbarCell = 0; }
+
 ControlInfo* AllocControl(DiagInfo* diag, int32_t id, int32_t kind)
 {
     const uint32_t size = GadgetSize(kind);
@@ -176,6 +238,9 @@ void FreeControls(DiagInfo* diag)
             auto* r = static_cast<RadioGadget*>(g);
             if (r->previousProc && win::IsWindow(r->window))
                 win::SetWindowLongA(r->window, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(r->previousProc));
+        } else if (n->kind == infoTbIcon) {
+            if (auto* t = static_cast<TbIconGadget*>(g); t->bitmap)
+                win::DeleteObject(t->bitmap);
         } else if (n->kind == infoFillText) {
             auto* f = static_cast<FillTextGadget*>(g);
             if (win::IsWindow(f->window))
@@ -214,6 +279,8 @@ win::BOOL ScanDialogControls(win::HWND control, win::LPARAM lParam)
         ScanKeycode(diag, control, id);
     } else if (std::strcmp(cls, "filltext") == 0) {
         ScanFillText(diag, control, id);
+    } else if (std::strcmp(cls, "tbicon") == 0) {
+        ScanTbIcon(diag, control, id);
     }
     return win::TRUE;
 }
@@ -224,6 +291,13 @@ int CompareGadgets(model::Node* a, model::Node* b, void*)
     auto* gb = reinterpret_cast<ControlInfo*>(b);
     if (int r = Order(Rank(ga), Rank(gb)))
         return r;
+    if (Rank(ga) == 0) {
+        auto* ta = static_cast<TbIconGadget*>(ga);
+        auto* tb = static_cast<TbIconGadget*>(gb);
+        if (int r = Order(ta->top, tb->top))
+            return r;
+        return Order(ta->left, tb->left);
+    }
     if (Rank(ga) == 1) {
         auto* fa = static_cast<FillTextGadget*>(ga);
         auto* fb = static_cast<FillTextGadget*>(gb);

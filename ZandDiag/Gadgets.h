@@ -7,6 +7,8 @@
 
 #include "ZandDiag/Dialog.h"
 #include "model/Node.h"
+#include "model/Pool.h"
+#include "platform/CommonControls.h"
 
 namespace diag {
 
@@ -57,6 +59,13 @@ struct RadioGadget : ControlInfo {
 struct ToggleGadget : ControlInfo {
     int32_t state;
 };
+struct TbIconGadget : ControlInfo {
+    int32_t bitmapId;
+    int32_t buttonStyle;  // 1 plain, 2 first radio of a group, 3 radio, 4 toggle
+    int32_t left, top;    // screen position of the template control
+    int32_t imageIndex;   // in the toolbar
+    win::HBITMAP bitmap;
+};
 struct FillTextGadget : ControlInfo {
     win::HWND window;
     char* buffer;  // width + 1 bytes of the gadget pool; the control borrows it
@@ -86,6 +95,27 @@ inline int WordOffset(int index) { return index * static_cast<int>(sizeof(win::L
 
 // The scan's range of a ScrollBar: the bar's own positions.
 inline constexpr int32_t kScrollThumbRange = 16384;
+
+// The pool of the gadgets and of the toolkit's per-dialog arrays.
+model::Pool* GadgetPool();
+
+// Toolbar cell size for a screen of dpi pixels per inch, and the size the
+// first toolbar icon fixed for the run (0 before).
+int32_t ToolbarCellFor(int dpi);
+int32_t ToolbarCellSize();
+void ResetToolbarCellSize();  // test hook
+
+// The toolbar of the dialog's toolbar icons (none without icons), then the
+// controls bottom and, with a toolbar and fill texts, the status bar whose
+// parts take the fill texts over. Nonzero when a toolbar was built.
+int BuildToolbar(DiagInfo* diag);
+void BuildStatusBar(DiagInfo* diag);
+// The toolbar's entries for its icons in sorted order (lefts in pixels, cell
+// size cell): a separator before the first button and before every button
+// more than a cell from the previous one's left; a separator that starts a
+// new row wraps the entry before it. Returns the entries written (at most
+// 2 x count); sets each icon's image index.
+int32_t ToolbarLayout(TbIconGadget* const* icons, int32_t count, int32_t cell, win::TBBUTTON* out);
 
 ControlInfo* AllocControl(DiagInfo* diag, int32_t id, int32_t kind);
 // The first gadget of kind whose id is the low 16 bits of id, or null.
