@@ -138,6 +138,7 @@ void CloseDiag(DiagInfo* diag)
 {
     if (!diag || !diag->window)
         return;
+    FreeEmbeddedDisplay(diag);
     if (diag->toolbar)
         win::DestroyWindow(diag->toolbar);
     if (diag->toolbarBitmap)

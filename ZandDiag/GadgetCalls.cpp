@@ -50,6 +50,10 @@ void SetEnabled(DiagInfo* diag, int32_t id, bool enable)
         win::EnableWindow(control, enable);
     if (win::HMENU menu = win::GetMenu(diag->window))
         win::EnableMenuItem(menu, static_cast<win::UINT>(id & 0xFFFF), enable ? win::MF_ENABLED : win::MF_GRAYED);
+    if (auto* image = static_cast<ImageGadget*>(FindControl(diag, id, infoImage))) {
+        image->disabled = !enable;
+        DrawImageButton(diag, image);
+    }
     if (!diag->toolbar)
         return;
     win::SendMessageA(diag->toolbar, win::TB_ENABLEBUTTON, static_cast<win::WPARAM>(id & 0xFFFF), enable);
@@ -232,6 +236,9 @@ void BSetRadio(DiagInfo* diag, int32_t radioId)
     win::CheckRadioButton(diag->window, leader->firstId, leader->lastId, radioId & 0xFFFF);
     CheckToolbarButton(diag, radioId, true);
     if (previous)
+        RepaintImageButton(diag, previous);
+    RepaintImageButton(diag, radioId);
+    if (previous)
         SetMenuCheck(diag, previous, false);
     SetMenuCheck(diag, radioId, true);
     if (g->window)
@@ -259,6 +266,7 @@ void BSetCheck(DiagInfo* diag, int32_t id, int32_t state)
     win::CheckDlgButton(diag->window, id & 0xFFFF, state ? win::BST_CHECKED : win::BST_UNCHECKED);
     SetMenuCheck(diag, id, state != 0);
     CheckToolbarButton(diag, id, state != 0);
+    RepaintImageButton(diag, id);
 }
 
 int32_t BGetCheck(DiagInfo* diag, int32_t id)

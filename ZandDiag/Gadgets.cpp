@@ -32,7 +32,8 @@ uint32_t GadgetSize(int32_t kind)
     case infoToggle: return sizeof(ToggleGadget);
     case infoFillText: return sizeof(FillTextGadget);
     case infoTbIcon: return sizeof(TbIconGadget);
-    default: return 0;  // image buttons are not made by the scan
+    case infoImage: return sizeof(ImageGadget);
+    default: return 0;
     }
 }
 
@@ -96,7 +97,21 @@ RadioGadget* AddRadio(DiagInfo* diag, int32_t id, bool startsGroup, win::HWND co
 
 void ScanButton(DiagInfo* diag, win::HWND control, int32_t id)
 {
-    const win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE));
+    win::DWORD style = static_cast<win::DWORD>(win::GetWindowLongA(control, win::GWL_STYLE));
+    char text[32] = "";
+    win::GetWindowTextA(control, text, sizeof text);
+    long bitmapId = 0;
+    char letter = 0;
+    if (std::sscanf(text, "BMP%05ld%c", &bitmapId, &letter) == 2) {
+        // The letter makes the button a radio or a toggle (the window keeps its style).
+        if (letter == 'R')
+            style |= win::WS_GROUP | win::BS_AUTORADIOBUTTON;
+        else if (letter == 'r')
+            style |= win::BS_AUTORADIOBUTTON;
+        else if (letter == 'T' || letter == 't')
+            style |= win::BS_AUTOCHECKBOX;
+        MakeImageButton(diag, control, id, static_cast<int32_t>(bitmapId));
+    }
     if ((style & 0x9) == 0x9) {
         if (RadioGadget* radio = AddRadio(diag, id, (style & win::WS_GROUP) != 0, control))
             radio->previousProc = reinterpret_cast<win::WNDPROC>(
@@ -238,6 +253,8 @@ void FreeControls(DiagInfo* diag)
             auto* r = static_cast<RadioGadget*>(g);
             if (r->previousProc && win::IsWindow(r->window))
                 win::SetWindowLongA(r->window, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(r->previousProc));
+        } else if (n->kind == infoImage) {
+            FreeImageButton(static_cast<ImageGadget*>(g));
         } else if (n->kind == infoTbIcon) {
             if (auto* t = static_cast<TbIconGadget*>(g); t->bitmap)
                 win::DeleteObject(t->bitmap);

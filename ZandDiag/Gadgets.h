@@ -47,6 +47,18 @@ struct ScrollGadget : ControlInfo {
     int32_t lastThumb;  // 0..16384
     int32_t page;
 };
+struct ImageGadget : ControlInfo {
+    win::HWND window;
+    win::HBITMAP normalBitmap, dimmedBitmap;
+    win::HGDIOBJ previousBitmaps[2];  // of the two memory DCs
+    win::HDC normalDC, dimmedDC;
+    int32_t destX, destY;  // where the picture lies in the button
+    int32_t width, height;
+    int32_t sourceX, sourceY;
+    win::WNDPROC previousProc;
+    int32_t pressed;
+    int32_t disabled;
+};
 struct RadioGadget : ControlInfo {
     RadioGadget* leader;
     int32_t selected;  // radio id (key << 16 | id), held by the leader
@@ -148,6 +160,24 @@ int32_t BGetCheck(DiagInfo* diag, int32_t id);
 int BSetColor(DiagInfo* diag, int32_t id, int32_t value, uint32_t colour);
 // Value 0..1000 of a "propbox".
 void BSetProp(DiagInfo* diag, int32_t id, int32_t value);
+
+// The dialog's embedded display drawn into control id, made on first use;
+// null when it cannot be made.
+DisplayInfo* BDisplay(DiagInfo* diag, int32_t id);
+// Releases the embedded display's buffer and record (CloseDiag).
+void FreeEmbeddedDisplay(DiagInfo* diag);
+// Prints one gadget to the log.
+void DumpGadget(ControlInfo* gadget);
+
+// Image buttons: made by the scan from "BMP%05ld%c" buttons; drawn normal or
+// dimmed, tinted while selected (its radio chosen or its toggle set).
+ImageGadget* MakeImageButton(DiagInfo* diag, win::HWND control, int32_t id, int32_t bitmapId);
+void DrawImageButton(DiagInfo* diag, ImageGadget* gadget);
+void RepaintImageButton(DiagInfo* diag, int32_t id);
+// Every pixel of the bitmap (selected in dc) that differs from its top-left
+// pixel becomes the channel-wise mean of the two, halves rounded down.
+void DimBitmap(win::HDC dc, win::HBITMAP bitmap);
+void FreeImageButton(ImageGadget* gadget);
 
 // Painters of the custom controls.
 void PaintColorBox(win::HDC dc, const win::RECT* rect, uint32_t colour);
