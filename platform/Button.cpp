@@ -63,16 +63,6 @@ void Click(HWND hwnd, ButtonState* s)
     NotifyParent(hwnd, BN_CLICKED);
 }
 
-// The check mark: two strokes three pixels thick.
-void DrawCheckMark(HDC dc, int x, int y, COLORREF c)
-{
-    for (int i = 0; i < 7; ++i) {
-        int top = i < 3 ? y + 2 + i : y + 4 - (i - 2);
-        for (int k = 0; k < 3; ++k)
-            SetPixelV(dc, x + i, top + k, c);
-    }
-}
-
 void DrawRadio(HDC dc, int x, int y, bool checked, bool grey)
 {
     // Rows of a 12 x 12 circle: 's' shadow, 'd' dark shadow, 'h' highlight, 'l' light, 'w' inside.

@@ -80,7 +80,53 @@ constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
 constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;  // lParam MAKELPARAM(cx, cy)
 constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;  // lParam MAKELPARAM(cx, cy)
 constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;
 constexpr UINT TB_CHANGEBITMAP = WM_USER + 43;  // wParam id, lParam image index
 constexpr UINT TB_GETBITMAP = WM_USER + 44;
+
+} // namespace win
+
+namespace win {
+
+inline constexpr char TOOLTIPS_CLASSA[] = "tooltips_class32";
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+// TTN_NEEDTEXT: the receiver points lpszText at the text or fills szText.
+struct NMTTDISPINFOA {
+    NMHDR hdr;
+    char* lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+struct TOOLINFOA {
+    UINT cbSize;
+    UINT uFlags;
+    HWND hwnd;      // the window the tool is in
+    UINT_PTR uId;   // the tool's id (its window with TTF_IDISHWND)
+    RECT rect;      // in hwnd's client coordinates
+    HINSTANCE hinst;
+    char* lpszText;  // LPSTR_TEXTCALLBACKA: asked for with TTN_NEEDTEXT
+    LPARAM lParam;
+};
+
+inline char* const LPSTR_TEXTCALLBACKA = reinterpret_cast<char*>(static_cast<intptr_t>(-1));
+constexpr UINT TTF_IDISHWND = 0x0001;
+constexpr UINT TTF_SUBCLASS = 0x0010;
+constexpr UINT TTN_NEEDTEXTA = static_cast<UINT>(-520);
+constexpr UINT TTN_NEEDTEXT = TTN_NEEDTEXTA;
+constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+constexpr UINT TTM_ADDTOOLA = WM_USER + 4;
+constexpr UINT TTM_ADDTOOL = TTM_ADDTOOLA;
+constexpr UINT TTM_DELTOOLA = WM_USER + 5;
+constexpr UINT TTM_RELAYEVENT = WM_USER + 7;  // lParam MSG* of a mouse message over a tool
+constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+constexpr UINT TTM_POP = WM_USER + 28;
+constexpr UINT kTooltipDelay = 500;  // milliseconds of rest over a tool before its tip shows
 
 } // namespace win

@@ -70,6 +70,16 @@ void DrawFocusFrame(HDC dc, const RECT& r)
     }
 }
 
+// Two strokes three pixels thick.
+void DrawCheckMark(HDC dc, int x, int y, COLORREF c)
+{
+    for (int i = 0; i < 7; ++i) {
+        int top = i < 3 ? y + 2 + i : y + 4 - (i - 2);
+        for (int k = 0; k < 3; ++k)
+            SetPixelV(dc, x + i, top + k, c);
+    }
+}
+
 namespace {
 
 struct Line {

@@ -27,6 +27,8 @@ enum class Edge { Raised, Sunken, Pressed, Etched };
 win::RECT DrawControlEdge(win::HDC dc, win::RECT rect, Edge edge);
 void FillSysColor(win::HDC dc, const win::RECT& rect, int colorIndex);
 void DrawFocusFrame(win::HDC dc, const win::RECT& rect);
+// The check mark of check boxes and menu items, 7 x 7 pixels from x, y.
+void DrawCheckMark(win::HDC dc, int x, int y, win::COLORREF color);
 
 enum LabelFlags : unsigned {
     kLabelLeft = 0,

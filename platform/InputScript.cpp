@@ -1,8 +1,15 @@
 #include "platform/InputScript.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <strings.h>
+#include <vector>
 
 #include "platform/ColorDialog.h"
 #include "platform/Dialogs.h"
@@ -25,66 +32,6 @@ std::vector<std::string>& Failures()
     return failures;
 }
 
-struct Word {
-    std::string text;
-    bool quoted;
-};
-
-// Splits a line into words and quoted texts; false on an unterminated text or a bad escape.
-bool SplitLine(const std::string& line, std::vector<Word>& out)
-{
-    size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            std::string s;
-            for (++i;; ++i) {
-                if (i >= line.size())
-                    return false;
-                if (line[i] == '"')
-                    break;
-                if (line[i] == '\\') {
-                    if (++i >= line.size())
-                        return false;
-                    switch (line[i]) {
-                    case 'n': s += '\n'; break;
-                    case 't': s += '\t'; break;
-                    case '\\': s += '\\'; break;
-                    case '"': s += '"'; break;
-                    default: return false;
-                    }
-                } else {
-                    s += line[i];
-                }
-            }
-            ++i;
-            out.push_back({s, true});
-        } else {
-            size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != '#')
-                ++i;
-            out.push_back({line.substr(start, i - start), false});
-        }
-    }
-    return true;
-}
-
-bool Number(const Word& w, int& v)
-{
-    if (w.quoted || w.text.empty())
-        return false;
-    char* end = nullptr;
-    long n = std::strtol(w.text.c_str(), &end, 10);
-    if (*end || n < -100000 || n > 100000)
-        return false;
-    v = static_cast<int>(n);
-    return true;
-}
-
 int AnswerByName(const std::string& name)
 {
     static const std::pair<const char*, int> names[] = {
@@ -97,13 +44,136 @@ int AnswerByName(const std::string& name)
     return 0;
 }
 
-void KeyStroke(int key)
+bool Number(const std::string& word, int* out)
 {
-    KeyDown(key);
-    KeyUp(key);
+    if (word.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 0);
+    if (errno || *end || v < INT_MIN / 2 || v > INT_MAX / 2)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+bool Button(const std::string& word, MouseButton* out)
+{
+    if (word == "left" || word.empty())
+        *out = MouseButton::Left;
+    else if (word == "right")
+        *out = MouseButton::Right;
+    else if (word == "middle")
+        *out = MouseButton::Middle;
+    else
+        return false;
+    return true;
+}
+
+bool VirtualKey(const std::string& word, int* out)
+{
+    if (int vk = VirtualKeyByName(word)) {
+        *out = vk;
+        return true;
+    }
+    int v;
+    if (Number(word, &v) && v > 0 && v < 256) {
+        *out = v;
+        return true;
+    }
+    return false;
+}
+
+bool HasSuffix(const std::string& s, const char* suffix)
+{
+    std::string x(suffix);
+    return s.size() >= x.size() && strcasecmp(s.c_str() + s.size() - x.size(), suffix) == 0;
+}
+
+// One line to one step; false when it cannot be read.
+bool ParseLine(const std::string& line, std::function<void()>* step, bool* empty)
+{
+    std::istringstream in(line);
+    std::string verb;
+    *empty = !(in >> verb) || verb[0] == '#';
+    if (*empty)
+        return true;
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    int x, y, vk;
+    MouseButton b;
+    if (verb == "move" && words.size() == 2 && Number(words[0], &x) && Number(words[1], &y)) {
+        *step = [x, y] { MouseMove(x, y); };
+    } else if ((verb == "down" || verb == "up") && words.size() <= 1 && Button(words.empty() ? "" : words[0], &b)) {
+        bool down = verb == "down";
+        *step = [down, b] { down ? MouseDown(b) : MouseUp(b); };
+    } else if (verb == "click" && (words.size() == 2 || words.size() == 3) && Number(words[0], &x) &&
+               Number(words[1], &y) && Button(words.size() == 3 ? words[2] : "", &b)) {
+        *step = [x, y, b] { Click(x, y, b); };
+    } else if ((verb == "key" || verb == "keydown" || verb == "keyup") && words.size() == 1 && VirtualKey(words[0], &vk)) {
+        if (verb == "key")
+            *step = [vk] { KeyPress(vk); };
+        else if (verb == "keydown")
+            *step = [vk] { KeyDown(vk); };
+        else
+            *step = [vk] { KeyUp(vk); };
+    } else if (verb == "type") {
+        size_t at = line.find("type") + 4;
+        std::string text = at < line.size() ? line.substr(at + 1) : "";
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        *step = [text] { TypeText(text); };
+    } else if (verb == "control" && words.size() == 2 && Number(words[0], &x) && Number(words[1], &y)) {
+        *step = [x, y] {
+            if (!ClickControl(x, y))
+                Failures().push_back("no control " + std::to_string(y) + " in a dialog " + std::to_string(x));
+        };
+    } else if (verb == "answer" && words.size() == 2 && words[0] == "box" && AnswerByName(words[1])) {
+        int answer = AnswerByName(words[1]);
+        *step = [answer] { QueueMessageBoxAnswer(answer); };
+    } else if (verb == "answer" && words.size() == 2 && words[0] == "file") {
+        bool cancel = words[1] == "cancel";
+        std::string path = words[1];
+        *step = [cancel, path] { kernel::QueueFileDialogAnswer(cancel ? nullptr : path.c_str()); };
+    } else if (verb == "screenshot" && words.size() == 1) {
+        std::string path = words[0];
+        bool png = HasSuffix(path, ".png");
+        *step = [path, png] {
+            Image shot = ReadScreen(true);
+            if (!(png ? WritePNG(shot, path) : WritePPM(shot, path))) {
+                std::fprintf(stderr, "input script: cannot write %s\n", path.c_str());
+                Failures().push_back("cannot write screenshot " + path);
+            }
+        };
+    } else {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
+
+bool QueueInputScript(const std::string& text, std::string* error)
+{
+    std::vector<std::function<void()>> steps;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::function<void()> step;
+        bool empty = false;
+        if (!ParseLine(line, &step, &empty)) {
+            if (error)
+                *error = "input script line " + std::to_string(number) + ": cannot read \"" + line.substr(0, 80) + "\"";
+            return false;
+        }
+        if (!empty)
+            steps.push_back(std::move(step));
+    }
+    for (auto& s : steps)
+        QueueInputStep(std::move(s));
+    return true;
+}
 
 bool ClickControl(int dialogTemplateId, int controlId)
 {
@@ -114,84 +184,6 @@ bool ClickControl(int dialogTemplateId, int controlId)
     win::GetWindowRect(control, &r);
     Click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     return true;
-}
-
-bool ParseInputScript(const std::string& text, const std::string& name, const std::string& screenshotDir,
-                      std::string& error)
-{
-    std::vector<std::function<void()>> steps;
-    std::istringstream in(text);
-    std::string line;
-    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
-        std::vector<Word> w;
-        auto fail = [&](const std::string& message) {
-            error = name + ":" + std::to_string(lineNo) + ": " + message;
-            return false;
-        };
-        if (!SplitLine(line, w))
-            return fail("unterminated text or unknown escape");
-        if (w.empty())
-            continue;
-        const std::string& verb = w[0].text;
-        int a = 0, b = 0;
-        if (verb == "click" && w.size() == 3 && Number(w[1], a) && Number(w[2], b)) {
-            steps.push_back([a, b] {
-                if (!ClickControl(a, b))
-                    Failures().push_back("no control " + std::to_string(b) + " in a dialog " + std::to_string(a));
-            });
-        } else if (verb == "type" && w.size() == 2 && w[1].quoted) {
-            std::string t = w[1].text;
-            steps.push_back([t] { TypeText(t); });
-        } else if (verb == "key" && w.size() == 2 && VirtualKeyByName(w[1].text)) {
-            int key = VirtualKeyByName(w[1].text);
-            steps.push_back([key] { KeyStroke(key); });
-        } else if (verb == "chord" && w.size() == 3 && VirtualKeyByName(w[1].text) && VirtualKeyByName(w[2].text)) {
-            int mod = VirtualKeyByName(w[1].text), key = VirtualKeyByName(w[2].text);
-            steps.push_back([mod, key] {
-                KeyDown(mod);
-                KeyStroke(key);
-                KeyUp(mod);
-            });
-        } else if (verb == "mouse" && w.size() == 3 && Number(w[1], a) && Number(w[2], b)) {
-            steps.push_back([a, b] { MouseMove(a, b); });
-        } else if ((verb == "press" || verb == "release") && w.size() == 1) {
-            bool down = verb == "press";
-            steps.push_back([down] { down ? MouseDown(MouseButton::Left) : MouseUp(MouseButton::Left); });
-        } else if (verb == "answer" && w.size() == 3 && w[1].text == "box" && AnswerByName(w[2].text)) {
-            int answer = AnswerByName(w[2].text);
-            steps.push_back([answer] { QueueMessageBoxAnswer(answer); });
-        } else if (verb == "answer" && w.size() == 3 && w[1].text == "file") {
-            bool cancel = !w[2].quoted && w[2].text == "cancel";
-            if (!cancel && !w[2].quoted)
-                return fail("answer file takes a path in double quotes or cancel");
-            std::string path = w[2].text;
-            steps.push_back([cancel, path] { kernel::QueueFileDialogAnswer(cancel ? nullptr : path.c_str()); });
-        } else if (verb == "screenshot" && w.size() == 2 && !w[1].text.empty() &&
-                   w[1].text.find('/') == std::string::npos && w[1].text[0] != '.') {
-            std::string file = screenshotDir + "/" + w[1].text + ".png";
-            steps.push_back([file] {
-                if (!WritePNG(ReadScreen(), file))
-                    Failures().push_back("cannot write screenshot " + file);
-            });
-        } else {
-            return fail("cannot read \"" + line + "\"");
-        }
-    }
-    for (auto& step : steps)
-        QueueInputStep(std::move(step));
-    return true;
-}
-
-bool LoadInputScript(const std::string& path, const std::string& screenshotDir, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the input script";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str(), path, screenshotDir, error);
 }
 
 std::vector<std::string> InputScriptFailures()
@@ -217,6 +209,19 @@ void ResetInputScript()
     ResetColorDialogs();
     ResetFontDialogs();
     kernel::ResetFileDialogs();
+}
+
+bool QueueInputScriptFile(const std::string& path, std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error)
+            *error = "input script " + path + ": cannot open";
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    return QueueInputScript(s.str(), error);
 }
 
 } // namespace platform

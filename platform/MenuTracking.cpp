@@ -115,7 +115,7 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             if (tab != std::string::npos)
                 DrawLabel(dc, t, text.substr(tab + 1), flags | kLabelRight | kLabelNoPrefix, ink);
             if (it.flags & MF_CHECKED)
-                DrawLabel(dc, {r.left + 2, r.top, r.left + kCheckWidth, r.bottom}, "\xE2\x9C\x93", kLabelCenter | kLabelVCenter | kLabelNoPrefix, ink);
+                DrawCheckMark(dc, r.left + 5, (r.top + r.bottom) / 2 - 4, grey ? GetSysColor(COLOR_GRAYTEXT) : ink);
             if (it.popup)
                 for (int k = 0; k < 4; ++k) {
                     int mid = (r.top + r.bottom) / 2;

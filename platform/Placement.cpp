@@ -340,13 +340,13 @@ BOOL ShowWindow(HWND hwnd, int command)
         flags |= SWP_NOMOVE | SWP_NOSIZE;
     if (!activate || w->child())
         flags |= SWP_NOZORDER;
+    bool sameSize = target.right - target.left == w->width() && target.bottom - target.top == w->height();
     SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left, target.bottom - target.top, flags);
-    if (place && FromHandle(hwnd) && (w = FromHandle(hwnd)) != nullptr && !w->child()) {
-        // The size message tells the new state even when the size stayed.
+    if (place && sameSize && (w = FromHandle(hwnd)) != nullptr) {
+        // The size message tells the new state also when the size stayed.
         RECT c = ClientRectInWindow(w);
         WPARAM kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
-        if (target.right - target.left == w->width() && target.bottom - target.top == w->height() && w->rect.left == target.left)
-            Send(w, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
+        Send(w, WM_SIZE, kind, MAKELPARAM(c.right - c.left, c.bottom - c.top));
     }
     return wasVisible;
 }

@@ -10,7 +10,7 @@ bool RegisterSystemClasses()
     bool any = false;
     for (win::WNDCLASSA wc : {DialogClass(), ButtonClass(), StaticClass(), EditClass(), ScrollBarClass(),
                               ListBoxClass(), ComboBoxClass(), StatusBarClass(), ProgressClass(),
-                              ToolbarClass()}) {
+                              ToolbarClass(), TooltipClass()}) {
         win::WNDCLASSA existing;
         if (win::GetClassInfoA(nullptr, wc.lpszClassName, &existing))
             continue;

@@ -17,5 +17,6 @@ win::WNDCLASSA ComboBoxClass();
 win::WNDCLASSA StatusBarClass();
 win::WNDCLASSA ProgressClass();
 win::WNDCLASSA ToolbarClass();
+win::WNDCLASSA TooltipClass();
 
 } // namespace platform

@@ -27,6 +27,7 @@ struct ToolbarState {
     int imageCount = 0;
     int pressed = -1;  // button index held down
     bool inside = false;
+    HWND tips = nullptr;  // with TBSTYLE_TOOLTIPS: one tool per button, text asked of the parent
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
@@ -49,6 +50,33 @@ std::vector<RECT> Layout(ToolbarState* s)
         }
     }
     return out;
+}
+
+// Gives the tooltip control one tool per button, at the buttons' places.
+void SyncTools(HWND hwnd, ToolbarState* s)
+{
+    if (!s->tips)
+        return;
+    for (const TBBUTTON& b : s->buttons) {
+        TOOLINFOA ti{sizeof ti, 0, hwnd, static_cast<UINT_PTR>(b.idCommand), {}, nullptr, nullptr, 0};
+        SendMessageA(s->tips, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    std::vector<RECT> rects = Layout(s);
+    for (size_t i = 0; i < s->buttons.size(); ++i) {
+        if (s->buttons[i].fsStyle & TBSTYLE_SEP)
+            continue;
+        TOOLINFOA ti{sizeof ti, 0, hwnd, static_cast<UINT_PTR>(s->buttons[i].idCommand), rects[i], nullptr,
+                     LPSTR_TEXTCALLBACKA, 0};
+        SendMessageA(s->tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
+void RelayToTips(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!s->tips)
+        return;
+    MSG m{hwnd, message, wParam, lParam, 0, {}};
+    SendMessageA(s->tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
 }
 
 int IndexOf(ToolbarState* s, WPARAM id)
@@ -168,6 +196,22 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCCREATE:
         NewControlState<ToolbarState>(hwnd);
         return DefWindowProcA(hwnd, message, wParam, lParam);
+    case WM_CREATE:
+        if (StyleOf(hwnd) & TBSTYLE_TOOLTIPS)
+            s->tips = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0,
+                                      0, 0, hwnd, nullptr, nullptr, nullptr);
+        return 0;
+    case WM_DESTROY:
+        if (s->tips) DestroyWindow(s->tips);
+        s->tips = nullptr;
+        return 0;
+    case WM_NOTIFY: {
+        // The tips ask the toolbar; the toolbar's parent knows the texts.
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == s->tips && GetParent(hwnd))
+            return SendMessageA(GetParent(hwnd), WM_NOTIFY, wParam, lParam);
+        return 0;
+    }
     case WM_NCDESTROY:
         FreeControlState<ToolbarState>(hwnd);
         return 0;
@@ -181,6 +225,7 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        RelayToTips(hwnd, s, WM_LBUTTONDOWN, wParam, lParam);
         int i = ButtonAt(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (i < 0 || !(s->buttons[i].fsState & TBSTATE_ENABLED))
             return 0;
@@ -191,6 +236,7 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEMOVE:
+        RelayToTips(hwnd, s, message, wParam, lParam);
         if (s->pressed >= 0) {
             bool inside = ButtonAt(s, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) == s->pressed;
             if (inside != s->inside) {
@@ -238,11 +284,15 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         auto* add = reinterpret_cast<const TBBUTTON*>(lParam);
         if (!add) return FALSE;
         s->buttons.insert(s->buttons.end(), add, add + wParam);
+        SyncTools(hwnd, s);
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
     case TB_BUTTONCOUNT: return static_cast<LRESULT>(s->buttons.size());
-    case TB_AUTOSIZE: AutoSize(hwnd, s); return 0;
+    case TB_AUTOSIZE:
+        AutoSize(hwnd, s);
+        SyncTools(hwnd, s);
+        return 0;
     case TB_ENABLEBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_CHECKBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_PRESSBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
@@ -271,6 +321,7 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     }
+    case TB_GETTOOLTIPS: return reinterpret_cast<LRESULT>(s->tips);
     case TB_GETBITMAP: {
         int i = IndexOf(s, wParam);
         return i < 0 ? -1 : s->buttons[i].iBitmap;

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "Damaged.h"
 #include "platform/Direct3DRM.h"
 #include "platform/kernel/FindFile.h"
 #include "platform/kernel/Module.h"
@@ -151,17 +152,7 @@ TEST(KernelServices, ModulePathGlobalMemoryScansAndDirect3D)
 TEST_F(ProfileTest, DamagedFilesAreReadWithoutHarmAndRepairedByWrites)
 {
     const std::string sample = "[OPTIONS]\r\ndefault=/home/u/zw\r\noutput = log.txt\n[Empty]\n[x\nkey=v\n=nokey\n";
-    uint32_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    std::vector<std::string> inputs;
-    for (size_t n = 0; n <= sample.size(); ++n)
-        inputs.push_back(sample.substr(0, n));
-    for (int m = 0; m < 200; ++m) {
-        std::string s = sample;
-        for (int k = 0; k < 3; ++k)
-            s[next() % s.size()] = static_cast<char>(next() & 0xFF);
-        inputs.push_back(s);
-    }
+    std::vector<std::string> inputs = layertest::PrefixesAndMutations(sample, 200, 3, 12345);
     for (const std::string& in : inputs) {
         {
             std::ofstream out(dir_ + "/d.ini", std::ios::binary);

@@ -202,10 +202,10 @@ TEST_F(LayerTest, PlacementMaximisesAndRestores)
     GetWindowRect(w, &r);
     EXPECT_EQ(r.left, 10);
     EXPECT_EQ(r.bottom, 320);
-    bool sizedMaximized = false;
+    int sizedMaximized = 0;
     for (const Received& m : Log())
-        sizedMaximized = sizedMaximized || (m.hwnd == w && m.message == WM_SIZE && m.wParam == SIZE_MAXIMIZED);
-    EXPECT_TRUE(sizedMaximized);
+        sizedMaximized += m.hwnd == w && m.message == WM_SIZE && m.wParam == SIZE_MAXIMIZED;
+    EXPECT_EQ(sizedMaximized, 1);
 }
 
 namespace {

@@ -140,3 +140,33 @@ TEST(ResourceCompiler, ToolFailsTheBuildStepOnABadFile)
 }
 
 } // namespace
+
+#include <sstream>
+
+#include "tests/platform/Damaged.h"
+
+namespace {
+
+// Damaged resource files either compile or fail with a located message; never crash.
+TEST(ResourceCompiler, DamagedFilesFailCleanly)
+{
+    std::ifstream in(std::string(OMBRIX_RESOURCE_TESTS) + "/test.ores", std::ios::binary);
+    std::stringstream sample;
+    sample << in.rdbuf();
+    ASSERT_GT(sample.str().size(), 1000u);
+    int failed = 0;
+    for (const std::string& text : layertest::PrefixesAndMutations(sample.str(), 400, 3, 7)) {
+        rc::Resources res;
+        std::string error;
+        std::string path = std::string(OMBRIX_RESOURCE_TESTS) + "/damaged.ores";
+        if (!rc::ParseResources(text, path, res, error) || !rc::CheckResources(res, error)) {
+            ++failed;
+            EXPECT_NE(error.find("error: "), std::string::npos) << error;
+        } else {
+            EXPECT_FALSE(rc::EmitResources(res, "n", "s").empty());
+        }
+    }
+    EXPECT_GT(failed, 100);
+}
+
+} // namespace

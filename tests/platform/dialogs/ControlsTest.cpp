@@ -200,3 +200,46 @@ TEST_F(DialogTest, TheTestDialogLooksAsExpected)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UINT> g_drawStates;
+
+INT_PTR OwnerDrawProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM) {
+        auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        g_drawStates.push_back(di->itemState);
+        HBRUSH b = CreateSolidBrush((di->itemState & ODS_SELECTED) ? RGB(0, 0, 255) : RGB(255, 0, 0));
+        FillRect(di->hDC, &di->rcItem, b);
+        DeleteObject(reinterpret_cast<HGDIOBJ>(b));
+        return TRUE;
+    }
+    return RecordingDialogProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(DialogTest, OwnerDrawnButtonsAreDrawnByTheirParent)
+{
+    Open(201);
+    SetWindowLongA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(OwnerDrawProc));
+    HWND b = CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 150, 120, 40, 20, dialog,
+                             reinterpret_cast<HMENU>(static_cast<intptr_t>(130)), nullptr, nullptr);
+    ASSERT_NE(b, nullptr);
+    g_drawStates.clear();
+    platform::RunUntilIdle();
+    POINT p = CenterOf(130);
+    EXPECT_EQ(platform::ReadScreen().at(p.x, p.y), 0xFF0000u);
+    platform::MouseMove(p.x, p.y);
+    platform::MouseDown(platform::MouseButton::Left);
+    Pump();
+    platform::RunUntilIdle();
+    EXPECT_EQ(platform::ReadScreen().at(p.x, p.y), 0x0000FFu);  // drawn pressed
+    platform::MouseUp(platform::MouseButton::Left);
+    Pump();
+    ASSERT_GE(g_drawStates.size(), 2u);
+    EXPECT_FALSE(g_drawStates.front() & ODS_SELECTED);
+    EXPECT_TRUE(std::any_of(g_drawStates.begin(), g_drawStates.end(), [](UINT s) { return s & ODS_SELECTED; }));
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{130, BN_CLICKED}}));
+}
+
+} // namespace

@@ -35,7 +35,7 @@ INT_PTR ScriptedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-class InputScript : public DialogTest {
+class DialogScript : public DialogTest {
 protected:
     void SetUp() override
     {
@@ -57,22 +57,24 @@ protected:
     std::string dir;
 };
 
-TEST_F(InputScript, AHeadlessRunReplaysTheScript)
+TEST_F(DialogScript, AHeadlessRunReplaysTheScript)
 {
     std::string script = dir + "/fill.txt";
     std::ofstream(script) << "# fill in the dialog, apply and close it\n"
-                             "click 201 101\n"
-                             "type \"Kegel\"\n"
+                             "control 201 101\n"
+                             "type Kegel\n"
                              "key VK_TAB\n"
-                             "type \"17\"\n"
-                             "chord VK_MENU C\n"
-                             "screenshot filled\n"
+                             "type 17\n"
+                             "keydown MENU\n"
+                             "key C\n"
+                             "keyup MENU\n"
+                             "screenshot " << dir << "/filled.png\n"
                              "answer box IDYES\n"
-                             "click 201 111\n"
-                             "answer file \"/tmp/scene.zan\"\n"
-                             "click 201 1\n";
+                             "control 201 111\n"
+                             "answer file /tmp/scene.zan\n"
+                             "control 201 1\n";
     std::string error;
-    ASSERT_TRUE(platform::LoadInputScript(script, dir, error)) << error;
+    ASSERT_TRUE(platform::QueueInputScriptFile(script, &error)) << error;
     dialog = CreateDialogParamA(instance, MAKEINTRESOURCEA(201), nullptr, ScriptedDialogProc, 0);
     ShowWindow(dialog, SW_SHOWNORMAL);
     MSG msg;
@@ -96,30 +98,21 @@ TEST_F(InputScript, AHeadlessRunReplaysTheScript)
     EXPECT_EQ(std::system(("identify -format '%w %h' '" + shot + "' | grep -qx '1024 768'").c_str()), 0);
 }
 
-TEST_F(InputScript, MalformedScriptsAreRefusedWithTheirLine)
+TEST_F(DialogScript, MalformedDialogLinesAreRefusedWithTheirLine)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"click 201\n", "s.txt:1: cannot read \"click 201\""},
-        {"\n\ntype \"open\n", "s.txt:3: unterminated text or unknown escape"},
-        {"key VK_NOPE\n", "s.txt:1: cannot read \"key VK_NOPE\""},
-        {"answer box IDMAYBE\n", "s.txt:1: cannot read \"answer box IDMAYBE\""},
-        {"answer file somewhere\n", "s.txt:1: answer file takes a path in double quotes or cancel"},
-        {"screenshot ../escape\n", "s.txt:1: cannot read \"screenshot ../escape\""},
-    };
-    for (auto [text, message] : cases) {
+    for (const char* text : {"control 201\n", "control 201 x\n", "answer box IDMAYBE\n", "answer file\n",
+                             "answer form x\n"}) {
         std::string error;
-        EXPECT_FALSE(platform::ParseInputScript(text, "s.txt", dir, error)) << text;
-        EXPECT_EQ(error, message);
+        EXPECT_FALSE(platform::QueueInputScript(std::string("key TAB\n") + text, &error)) << text;
+        EXPECT_EQ(error.rfind("input script line 2: cannot read", 0), 0u) << error;
     }
     EXPECT_EQ(platform::PendingInputSteps(), 0u);
-    std::string error;
-    EXPECT_FALSE(platform::LoadInputScript(dir + "/missing.txt", dir, error));
 }
 
-TEST_F(InputScript, StepsThatFindNothingAndUnansweredBoxesAreFailures)
+TEST_F(DialogScript, StepsThatFindNothingAndUnansweredBoxesAreFailures)
 {
     std::string error;
-    ASSERT_TRUE(platform::ParseInputScript("click 201 4711\n", "s.txt", dir, error)) << error;
+    ASSERT_TRUE(platform::QueueInputScript("control 201 4711\n", &error)) << error;
     Open(201);  // the step runs while the dialog waits for input
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0)

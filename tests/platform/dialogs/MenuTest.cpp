@@ -1,4 +1,9 @@
 // Menu bars from resources and popup menus, by mouse and keyboard.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "DialogFixture.h"
 #include "platform/Menus.h"
 #include "platform/Presenter.h"
@@ -95,6 +100,43 @@ TEST_F(Menus, PopupMenusReturnTheChosenCommand)
     EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 100, 100, 0, dialog, nullptr), 831);
     platform::QueueInputStep(Press(VK_ESCAPE));
     EXPECT_EQ(TrackPopupMenu(file, TPM_RETURNCMD, 100, 100, 0, dialog, nullptr), 0);
+    EXPECT_TRUE(MenuCommands().empty());
+}
+
+} // namespace
+
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(Menus, AnOpenPopupLooksAsExpected)
+{
+    platform::SetScreenMode(400, 300, 32);
+    SetWindowPos(dialog, nullptr, 4, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    CheckMenuItem(GetMenu(dialog), 809, MF_CHECKED);  // greyed and checked: both looks at once
+    platform::Image shot;
+    platform::QueueInputStep(Press(VK_DOWN));
+    platform::QueueInputStep([&] {
+        platform::ComposeScreen();
+        shot = platform::ReadScreen();
+        platform::KeyPress(VK_ESCAPE);
+    });
+    Chord(VK_MENU, 'F');
+    ASSERT_GT(shot.width, 0);
+    std::string written = "/tmp/ombrix-menu-" + std::to_string(getpid()) + ".ppm";
+    std::string expected = std::string(OMBRIX_TEST_DATA) + "/platform/menu_popup.ppm";
+    ASSERT_TRUE(platform::WritePPM(shot, written));
+    if (std::getenv("OMBRIX_REGENERATE")) {
+        ASSERT_TRUE(platform::WritePPM(shot, expected));
+    }
+    EXPECT_TRUE(Slurp(written) == Slurp(expected)) << "compare " << written << " with " << expected;
+    std::remove(written.c_str());
     EXPECT_TRUE(MenuCommands().empty());
 }
 

@@ -1,4 +1,7 @@
 // The toolbar: check groups, check buttons, disabled images, rows and docking.
+#include <cstdio>
+#include <unistd.h>
+
 #include "DialogFixture.h"
 #include "platform/CommonControls.h"
 #include "platform/Gdi.h"
@@ -123,6 +126,92 @@ TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
     EXPECT_EQ(r.right - r.left, client.right);
     EXPECT_EQ(r.bottom - r.top, 62);  // two rows and the border
     EXPECT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), 6);
+}
+
+} // namespace
+
+namespace {
+
+// Answers TTN_NEEDTEXT with "Tool <id>"; records the rest as the fixture's procedure does.
+INT_PTR TipDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        auto* di = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+        if (di->hdr.code == TTN_NEEDTEXT)
+            std::snprintf(di->szText, sizeof di->szText, "Tool %d", static_cast<int>(di->hdr.idFrom));
+        return TRUE;
+    }
+    return RecordingDialogProc(dialog, message, wParam, lParam);
+}
+
+// Runs the queue, timers included, until done() or about two seconds have passed.
+template <typename F>
+bool RunUntil(F done)
+{
+    for (int i = 0; i < 200 && !done(); ++i) {
+        usleep(10000);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    return done();
+}
+
+TEST_F(Toolbars, TooltipsAskTheParentForTheirText)
+{
+    SetWindowLongA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(TipDialogProc));
+    HWND tip = reinterpret_cast<HWND>(SendMessageA(bar, TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0), 4);  // the separators have none
+    POINT p = ButtonCenter(2);
+    platform::MouseMove(p.x, p.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    char text[32];
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(text, "Tool 802");
+    RECT r;
+    GetWindowRect(tip, &r);
+    EXPECT_GT(r.top, p.y);  // below the pointer
+    // Pressing a button takes the tip away; leaving the bar as well.
+    platform::MouseDown(platform::MouseButton::Left);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(tip));
+    platform::MouseUp(platform::MouseButton::Left);
+    Pump();
+    POINT q = ButtonCenter(5);
+    platform::MouseMove(q.x, q.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_STREQ(text, "Tool 804");
+    platform::MouseMove(q.x, q.y + 200);
+    EXPECT_TRUE(RunUntil([&] { return !IsWindowVisible(tip); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DialogTest, SubclassingTooltipsWatchTheirToolsThemselves)
+{
+    Open(201);
+    SetWindowLongA(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(TipDialogProc));
+    HWND tip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dialog,
+                               nullptr, nullptr, nullptr);
+    HWND ok = GetDlgItem(dialog, IDOK);
+    TOOLINFOA ti{sizeof ti, TTF_IDISHWND | TTF_SUBCLASS, dialog, reinterpret_cast<UINT_PTR>(ok), {}, nullptr,
+                 LPSTR_TEXTCALLBACKA, 0};
+    ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti)));
+    POINT p = CenterOf(IDOK);
+    platform::MouseMove(p.x, p.y);
+    ASSERT_TRUE(RunUntil([&] { return IsWindowVisible(tip); }));
+    char text[32];
+    GetWindowTextA(tip, text, sizeof text);
+    EXPECT_EQ(std::string(text), "Tool " + std::to_string(static_cast<int>(reinterpret_cast<uintptr_t>(ok))));
+    ClickControl(IDOK);  // the button still works under its tooltip
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{IDOK, 0}}));
+    DestroyWindow(tip);
+    ClickControl(IDOK);  // and after the tooltip is gone
+    EXPECT_EQ(Clicks().size(), 2u);
 }
 
 } // namespace
