@@ -289,3 +289,38 @@ TEST_F(DialogTest, ScrollBarRequestsMoveTheGadgetValue)
 }
 
 } // namespace
+
+namespace {
+
+using diagtest::DialogTest;
+
+// Top-level windows from the top of the z-order down.
+std::vector<win::HWND> ZOrder(win::HWND any)
+{
+    std::vector<win::HWND> out;
+    for (win::HWND w = win::GetWindow(any, win::GW_HWNDFIRST); w; w = win::GetWindow(w, win::GW_HWNDNEXT))
+        if (win::IsWindowVisible(w))
+            out.push_back(w);
+    return out;
+}
+
+TEST_F(DialogTest, DialogsStayBehindTheNextDialogAndTheFirstColourDisplay)
+{
+    const int32_t rect[4] = {50, 50, 400, 300};
+    std::copy(rect, rect + 4, owner->savedDialogRect);
+    diag::DiagInfo* a = Open(600);
+    diag::DiagInfo* b = Open(600);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    diag::DisplayInfo* picture = diag::ColorDisplay(100, 80, "Picture");
+    ASSERT_NE(picture, nullptr);
+    // Bringing a dialog to the top puts it right behind the next one; the last
+    // one goes behind the colour display.
+    win::SetWindowPos(a->window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    win::SetWindowPos(b->window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    win::SetWindowPos(a->window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+    EXPECT_EQ(ZOrder(a->window), (std::vector<win::HWND>{picture->window, b->window, a->window}));
+    diag::CloseColorDisplay(picture);
+}
+
+} // namespace
