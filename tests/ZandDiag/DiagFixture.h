@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -26,13 +27,15 @@ protected:
         platform::ResetWindowSystem();
         diag::ResetDisplayModes();
         ASSERT_NE(diag::RegisterDisplayClass(nullptr), 0);
-        logPath = ::testing::TempDir() + "diag_test.log";
+        // One log per process: ctest runs the tests of this program side by side.
+        logPath = ::testing::TempDir() + "diag_test_" + std::to_string(getpid()) + ".log";
         std::remove(logPath.c_str());
         model::SetLogPath(logPath);
         model::ResetLog();
     }
     void TearDown() override
     {
+        std::remove(logPath.c_str());
         diag::ResetDisplayModes();
         platform::ResetWindowSystem();
     }
