@@ -9,6 +9,7 @@
 #include "platform/ControlKit.h"
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
+#include "platform/Resources.h"
 #include "platform/SystemClasses.h"
 
 namespace platform {
@@ -24,6 +25,7 @@ struct ToolbarState {
     int imageW = 16, imageH = 15;
     std::vector<HBITMAP> strips;  // added bitmaps, their first image index in stripStart
     std::vector<int> stripStart;
+    std::vector<HBITMAP> loaded;  // strips loaded from resources, deleted with the bar
     int imageCount = 0;
     int pressed = -1;  // button index held down
     bool inside = false;
@@ -204,6 +206,9 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         if (s->tips) DestroyWindow(s->tips);
         s->tips = nullptr;
+        for (HBITMAP b : s->loaded)
+            DeleteObject(reinterpret_cast<HGDIOBJ>(b));
+        s->loaded.clear();
         return 0;
     case WM_NOTIFY: {
         // The tips ask the toolbar; the toolbar's parent knows the texts.
@@ -271,9 +276,14 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         s->imageH = std::max(1, static_cast<int>(HIWORD(static_cast<uintptr_t>(lParam))));
         return TRUE;
     case TB_ADDBITMAP: {
+        // With an instance, nID names a bitmap resource; without, it is a bitmap the caller keeps.
         auto* add = reinterpret_cast<const TBADDBITMAP*>(lParam);
-        if (!add || add->hInst || !add->nID) return -1;
-        s->strips.push_back(reinterpret_cast<HBITMAP>(add->nID));
+        if (!add || !add->nID) return -1;
+        HBITMAP strip = add->hInst ? LoadBitmapA(add->hInst, MAKEINTRESOURCEA(static_cast<int>(add->nID)))
+                                   : reinterpret_cast<HBITMAP>(add->nID);
+        if (!strip) return -1;
+        if (add->hInst) s->loaded.push_back(strip);
+        s->strips.push_back(strip);
         s->stripStart.push_back(s->imageCount);
         int first = s->imageCount;
         s->imageCount += static_cast<int>(wParam);

@@ -109,6 +109,22 @@ TEST_F(Toolbars, DisabledButtonsShowTheirDisabledImageAndIgnoreClicks)
     EXPECT_EQ(Clicks(), (std::vector<Command>{{803, 0}}));
 }
 
+TEST_F(Toolbars, ImagesFromABitmapResource)
+{
+    // Resource 400 of the test resources: 3 x 2 pixels, red at the top left.
+    TBADDBITMAP add{instance, 400};
+    EXPECT_EQ(SendMessageA(bar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&add)), 5);
+    SendMessageA(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(3, 2));
+    SendMessageA(bar, TB_CHANGEBITMAP, 801, 5);
+    RECT r;
+    SendMessageA(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    POINT p{r.left + (r.right - r.left - 3) / 2, r.top + (r.bottom - r.top - 2) / 2};  // the centred image's top left
+    ClientToScreen(bar, &p);
+    EXPECT_EQ(PixelAt(p), 0xFF0000u);
+    TBADDBITMAP missing{instance, 4711};
+    EXPECT_EQ(SendMessageA(bar, TB_ADDBITMAP, 1, reinterpret_cast<LPARAM>(&missing)), -1);
+}
+
 TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
 {
     RECT first, wrapped;
