@@ -6,6 +6,7 @@
 #include "ZandDiag/Display.h"
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/Toolkit.h"
+#include "platform/CommonControls.h"
 #include "platform/Dialogs.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
@@ -254,6 +255,16 @@ intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LP
             pos->hwndInsertAfter = diag->next->window;
         else if (DisplayInfo* first = FirstColorDisplay())
             pos->hwndInsertAfter = first->window;
+        return win::TRUE;
+    }
+    case win::WM_NOTIFY: {
+        auto* tip = reinterpret_cast<win::NMTTDISPINFOA*>(lParam);
+        if (!tip || tip->hdr.code != win::TTN_NEEDTEXT)
+            return win::FALSE;
+        // The tool's id is the command; its tip the string of that id.
+        static char text[128];
+        win::LoadStringA(ToolkitInstance(), static_cast<win::UINT>(tip->hdr.idFrom), text, sizeof text);
+        tip->lpszText = text;
         return win::TRUE;
     }
     case win::WM_COMMAND:

@@ -4,6 +4,7 @@
 
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/Toolkit.h"
+#include "platform/CommonControls.h"
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
 #include "platform/Window.h"
@@ -119,6 +120,18 @@ ImageGadget* MakeImageButton(DiagInfo* diag, win::HWND control, int32_t id, int3
     win::DeleteDC(source);
     win::DeleteObject(picture);
     win::ReleaseDC(control, windowDC);
+    // A tip whose text the dialog gives (TTN_NEEDTEXT); no mouse messages are
+    // relayed to it, so it stays hidden. It goes with the dialog.
+    if (win::HWND tips = win::CreateWindowExA(0, win::TOOLTIPS_CLASSA, "", win::TTS_ALWAYSTIP, 0, 0, 0, 0, diag->window,
+                                              nullptr, nullptr, nullptr)) {
+        win::TOOLINFOA tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = diag->window;
+        tool.uId = static_cast<win::UINT_PTR>(id);
+        tool.rect = client;
+        tool.lpszText = win::LPSTR_TEXTCALLBACKA;
+        win::SendMessageA(tips, win::TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&tool));
+    }
     win::SetWindowTextA(control, " ");
     g->previousProc = reinterpret_cast<win::WNDPROC>(
         win::SetWindowLongA(control, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(ImageButtonProc)));

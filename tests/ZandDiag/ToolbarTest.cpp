@@ -169,3 +169,24 @@ TEST_F(ToolbarTest, FillTextsBecomeStatusBarPartsOrderedByTheirLeft)
 }
 
 } // namespace
+
+namespace {
+
+using diagtest::DialogTest;
+
+TEST_F(DialogTest, TipsAskTheDialogForTheStringOfTheirId)
+{
+    diag::DiagInfo* d = Open(640);
+    ASSERT_NE(d, nullptr);
+    win::NMTTDISPINFOA tip{};
+    tip.hdr.code = win::TTN_NEEDTEXT;
+    tip.hdr.idFrom = 803;
+    win::SendMessageA(d->window, win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_STREQ(tip.lpszText, "Scene editor");
+    tip.hdr.idFrom = 812;  // no string: an empty tip
+    win::SendMessageA(d->window, win::WM_NOTIFY, 0, reinterpret_cast<win::LPARAM>(&tip));
+    EXPECT_STREQ(tip.lpszText, "");
+}
+
+} // namespace
