@@ -1,22 +1,33 @@
 // The record of a display window: its picture, cursor, scrolling, bars and
-// device state. A plain data record; the window code that fills it lives with
-// the toolkit.
+// device state. A plain data record; the window code that fills it is in
+// ZandDiag/Display.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/Node.h"
+#include "platform/WinTypes.h"
 
 namespace diag {
 
 struct ProcInfo;
+struct DiagInfo;
+
+// The open toolkit dialogs of an owner window, linked through the dialogs'
+// own next and previous pointers (dialog records belong to their callers).
+struct DialogList {
+    DiagInfo* first;
+    DiagInfo* last;
+};
 
 // Kinds of display.
 inline constexpr int32_t kDisplayColor = 10;
 inline constexpr int32_t kDisplayApplication = 20;
 inline constexpr int32_t kDisplayPlain = 30;
 
-// Header of the 32-bit device-independent rows and their colour masks.
+// Header of the 32-bit device-independent rows and their colour masks: the
+// layout of a BITMAPINFOHEADER followed by three DWORD masks.
 struct DisplayDibHeader {
     uint32_t size;
     int32_t width;
@@ -30,7 +41,12 @@ struct DisplayDibHeader {
     uint32_t coloursUsed;
     uint32_t coloursImportant;
     uint32_t masks[3];  // red, green, blue
+
+    const win::BITMAPINFO* Info() const { return reinterpret_cast<const win::BITMAPINFO*>(this); }
 };
+static_assert(offsetof(DisplayDibHeader, masks) == sizeof(win::BITMAPINFOHEADER));
+static_assert(offsetof(DisplayDibHeader, compression) == offsetof(win::BITMAPINFOHEADER, biCompression));
+static_assert(offsetof(DisplayDibHeader, coloursImportant) == offsetof(win::BITMAPINFOHEADER, biClrImportant));
 
 struct DisplayInfo {
     int32_t width;   // picture size in pixels
@@ -40,31 +56,31 @@ struct DisplayInfo {
     uint32_t* outputLine;  // start of the current output row
     int32_t outputColumn;
     int32_t outputRow;
-    int32_t scrollX;
+    int32_t scrollX;  // picture pixel at the client's top-left corner
     int32_t scrollY;
-    int32_t scrollLimitX;
+    int32_t scrollLimitX;  // picture size minus client size, at least 0
     int32_t scrollLimitY;
     int32_t clientWidth;
     int32_t clientHeight;
     int32_t closed;  // 1 once the user closed the window
     ProcInfo* procInfo;
     model::Node displayLink;  // in the list of open colour displays
-    void* window;
-    model::ListHead dialogs;  // toolkit dialogs owned by this window
+    win::HWND window;         // for a dialog's embedded display: the control
+    DialogList dialogs;  // toolkit dialogs owned by this window
     int32_t savedDialogRect[4];  // left, top, right, bottom
-    void* progressBar;
-    void* statusBar;
+    win::HWND progressBar;
+    win::HWND statusBar;
     int32_t lastProgress;   // thousandths, -1 after set-up
     double progressScale;   // 1 / (width x height)
-    void* deviceContext;
+    win::HDC deviceContext;  // while a paint runs
     DisplayDibHeader dibHeader;
-    int32_t dibCapable;
-    void* memoryDC;
-    void* bitmap;
-    void* previousBitmap;
-    int32_t pumpCounter;
+    int32_t dibCapable;  // rows go to the device as DIB rows; else pixel by pixel
+    win::HDC memoryDC;
+    win::HBITMAP bitmap;
+    win::HGDIOBJ previousBitmap;
+    int32_t pumpCounter;  // progress calls since messages were last pumped
     char title[128];
-    void* previousPalettes[2];
+    win::HPALETTE previousPalettes[2];  // of the memory DC and the window DC
 };
 
 } // namespace diag

@@ -1,0 +1,104 @@
+// Bitmap buttons, the dimmed look, the embedded display and the gadget dump.
+#include "DialogFixture.h"
+#include "LayerFixture.h"
+#include "platform/Controls.h"
+
+namespace {
+
+using diagtest::DialogTest;
+using diagtest::Event;
+
+TEST(DimBitmap, PixelsUnlikeTheCornerMeetItHalfWay)
+{
+    layertest::MemorySurface s(3, 2, win::RGB(10, 20, 31));
+    win::SetPixel(s.dc, 0, 0, win::RGB(200, 100, 50));
+    win::SetPixel(s.dc, 2, 1, win::RGB(200, 100, 50));
+    diag::DimBitmap(s.dc, s.bitmap);
+    EXPECT_EQ(s.at(0, 0), win::RGB(200, 100, 50));
+    EXPECT_EQ(s.at(2, 1), win::RGB(200, 100, 50)) << "the corner's colour stays";
+    EXPECT_EQ(s.at(1, 0), win::RGB(5 + 100, 10 + 50, 15 + 25));
+    EXPECT_EQ(s.at(0, 1), win::RGB(105, 60, 40));
+}
+
+TEST_F(DialogTest, BitmapButtonsAreRadiosAndTogglesByTheirLetter)
+{
+    diag::DiagInfo* d = Open(650);
+    ASSERT_NE(d, nullptr);
+    for (int32_t id : {802, 803, 811})
+        ASSERT_NE(diag::FindControl(d, id, diag::infoImage), nullptr) << id;
+    EXPECT_NE(diag::FindControl(d, 802, diag::infoRadio), nullptr);
+    EXPECT_NE(diag::FindControl(d, 803, diag::infoRadio), nullptr);
+    EXPECT_NE(diag::FindControl(d, 811, diag::infoToggle), nullptr);
+    EXPECT_EQ(diag::FindControl(d, 811, diag::infoRadio), nullptr);
+    char text[16];
+    win::GetDlgItemTextA(d->window, 802, text, sizeof text);
+    EXPECT_STREQ(text, " ");
+
+    auto* image = static_cast<diag::ImageGadget*>(diag::FindControl(d, 802, diag::infoImage));
+    EXPECT_EQ(image->destX, 2);
+    EXPECT_EQ(image->destY, 2);
+    win::HWND button = win::GetDlgItem(d->window, 802);
+    win::InvalidateRect(button, nullptr, win::TRUE);
+    platform::RunUntilIdle();
+    const int right = image->destX + image->width - 2;  // in the black half of picture 700
+    EXPECT_EQ(diagtest::ClientPixel(button, image->destX + 1, image->destY + 1), 0xFF0000u);
+    EXPECT_EQ(diagtest::ClientPixel(button, right, image->destY + 1), 0x000000u);
+    diag::BDisable(d, 802);
+    EXPECT_EQ(image->disabled, 1);
+    EXPECT_EQ(diagtest::ClientPixel(button, right, image->destY + 1), 0x7F0000u);
+    diag::BEnable(d, 802);
+    EXPECT_EQ(diagtest::ClientPixel(button, right, image->destY + 1), 0x000000u);
+
+    diag::BSetRadio(d, 0x19 << 16 | 802);
+    ASSERT_TRUE(platform::ClickControl(d->window, 803));
+    std::vector<Event> e = Events(d);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back().command, 0x19 << 16 | 803);
+    EXPECT_EQ(diag::BGetRadio(d, 802), 0x19 << 16 | 803);
+    ASSERT_TRUE(platform::ClickControl(d->window, 811));
+    e = Events(d);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back().command, 811);
+    EXPECT_EQ(diag::BGetCheck(d, 811), 1);
+}
+
+TEST_F(DialogTest, EmbeddedDisplayDrawsIntoItsControlAndIsFreedWithTheDialog)
+{
+    diag::DiagInfo* d = Open(650);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(diag::BDisplay(d, 999), nullptr);
+    diag::DisplayInfo* display = diag::BDisplay(d, 880);
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(diag::BDisplay(d, 880), display);
+    win::HWND control = win::GetDlgItem(d->window, 880);
+    win::RECT r;
+    win::GetClientRect(control, &r);
+    EXPECT_EQ(display->width, r.right - 1);
+    EXPECT_EQ(display->height, r.bottom - 1);
+    EXPECT_EQ(display->procInfo, d->procInfo);
+    EXPECT_EQ(d->procInfo->display, display);
+    ASSERT_EQ(diag::PlotPixel(display, 3, 4, 0x00FF00), 1);
+    EXPECT_EQ(diagtest::ClientPixel(control, 3, 4), 0x00FF00u);
+    diag::CloseDiag(d);
+    open.clear();
+    EXPECT_EQ(d->embeddedDisplay, nullptr);
+}
+
+TEST_F(DialogTest, DumpGadgetPrintsEveryKind)
+{
+    diag::DiagInfo* d = Open(600);
+    ASSERT_NE(d, nullptr);
+    diag::BSetRadio(d, 0x190323);
+    for (model::Node* n = d->procInfo->gadgets.first.get(); n; n = n->next.get())
+        diag::DumpGadget(reinterpret_cast<diag::ControlInfo*>(n));
+    diag::ControlInfo odd{};
+    odd.node.kind = 42;
+    diag::DumpGadget(&odd);
+    const std::string log = LogText();
+    for (const char* line : {"scr      830:        0       90 #        0        0       10\n", "tgl      811: false\n",
+                             "rad      323:   190323   190000 #        1\n", "int      820:        0        0 #        0\n",
+                             "txt      860: ", "unknown gadgetinfo!\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
+
+} // namespace
