@@ -299,12 +299,7 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ButtonClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ButtonProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "Button";
-    return wc;
+    return ControlClass("Button", ButtonProc, CS_DBLCLKS);
 }
 
 } // namespace platform

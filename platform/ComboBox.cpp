@@ -255,18 +255,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return s->selected >= 0 ? s->selected : CB_ERR;
     case CB_GETCURSEL: return s->selected >= 0 ? s->selected : CB_ERR;
     case CB_GETCOUNT: return s->list.count();
-    case CB_GETLBTEXTLEN: {
-        int i = static_cast<int>(wParam);
-        return s->list.valid(i) ? static_cast<LRESULT>(s->list.items[i].text.size()) : CB_ERR;
-    }
-    case CB_GETLBTEXT: {
-        int i = static_cast<int>(wParam);
-        if (!s->list.valid(i) || !lParam) return CB_ERR;
-        const std::string& t = s->list.items[i].text;
-        std::copy(t.begin(), t.end(), reinterpret_cast<char*>(lParam));
-        reinterpret_cast<char*>(lParam)[t.size()] = '\0';
-        return static_cast<LRESULT>(t.size());
-    }
+    case CB_GETLBTEXTLEN: return s->list.textLength(static_cast<int>(wParam), CB_ERR);
+    case CB_GETLBTEXT: return s->list.copyText(static_cast<int>(wParam), reinterpret_cast<char*>(lParam), CB_ERR);
     case CB_FINDSTRING:
     case CB_FINDSTRINGEXACT:
     case CB_SELECTSTRING: {
@@ -300,12 +290,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ComboBoxClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ComboBoxProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "ComboBox";
-    return wc;
+    return ControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS);
 }
 
 } // namespace platform

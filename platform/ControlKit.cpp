@@ -11,6 +11,16 @@ namespace platform {
 
 using namespace win;
 
+WNDCLASSA ControlClass(const char* name, WNDPROC proc, UINT style)
+{
+    WNDCLASSA wc{};
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = kControlWordBytes;
+    wc.lpszClassName = name;
+    return wc;
+}
+
 void NotifyParent(HWND control, WORD code)
 {
     HWND parent = GetParent(control);

@@ -19,6 +19,9 @@ T* NewControlState(win::HWND hwnd);
 template <typename T>
 void FreeControlState(win::HWND hwnd);
 
+// The class record of a control: its procedure, the state word, the name.
+win::WNDCLASSA ControlClass(const char* name, win::WNDPROC proc, win::UINT style = 0);
+
 // WM_COMMAND (control id, code) to the parent.
 void NotifyParent(win::HWND control, win::WORD code);
 

@@ -495,11 +495,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA EditClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = EditProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "Edit";
+    WNDCLASSA wc = ControlClass("Edit", EditProc, CS_DBLCLKS);
     wc.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(IDC_IBEAM));
     return wc;
 }

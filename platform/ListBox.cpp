@@ -285,18 +285,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case LB_GETCURSEL: return s->selected >= 0 ? s->selected : LB_ERR;
     case LB_GETCOUNT: return s->list.count();
-    case LB_GETTEXTLEN: {
-        int i = static_cast<int>(wParam);
-        return s->list.valid(i) ? static_cast<LRESULT>(s->list.items[i].text.size()) : LB_ERR;
-    }
-    case LB_GETTEXT: {
-        int i = static_cast<int>(wParam);
-        if (!s->list.valid(i) || !lParam) return LB_ERR;
-        const std::string& t = s->list.items[i].text;
-        std::copy(t.begin(), t.end(), reinterpret_cast<char*>(lParam));
-        reinterpret_cast<char*>(lParam)[t.size()] = '\0';
-        return static_cast<LRESULT>(t.size());
-    }
+    case LB_GETTEXTLEN: return s->list.textLength(static_cast<int>(wParam), LB_ERR);
+    case LB_GETTEXT: return s->list.copyText(static_cast<int>(wParam), reinterpret_cast<char*>(lParam), LB_ERR);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
     case LB_SELECTSTRING: {
@@ -335,12 +325,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ListBoxClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ListBoxProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "ListBox";
-    return wc;
+    return ControlClass("ListBox", ListBoxProc, CS_DBLCLKS);
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace platform {
 
 int ItemList::insert(const std::string& text, int at, bool sorted)
@@ -41,6 +43,21 @@ int ItemList::find(const std::string& text, int start, bool exact) const
             return i;
     }
     return -1;
+}
+
+intptr_t ItemList::textLength(int index, intptr_t err) const
+{
+    return valid(index) ? static_cast<intptr_t>(items[index].text.size()) : err;
+}
+
+intptr_t ItemList::copyText(int index, char* out, intptr_t err) const
+{
+    if (!valid(index) || !out)
+        return err;
+    const std::string& t = items[index].text;
+    std::copy(t.begin(), t.end(), out);
+    out[t.size()] = '\0';
+    return static_cast<intptr_t>(t.size());
 }
 
 } // namespace platform

@@ -25,6 +25,10 @@ struct ItemList {
     int find(const std::string& text, int start, bool exact) const;
     int count() const { return static_cast<int>(items.size()); }
     bool valid(int index) const { return index >= 0 && index < count(); }
+    // Length of an item's text, or err when there is no such item.
+    intptr_t textLength(int index, intptr_t err) const;
+    // Copies an item's text with its NUL into out; its length, or err.
+    intptr_t copyText(int index, char* out, intptr_t err) const;
 };
 
 } // namespace platform

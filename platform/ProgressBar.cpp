@@ -104,11 +104,7 @@ LRESULT ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ProgressClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ProgressProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = PROGRESS_CLASSA;
-    return wc;
+    return ControlClass(PROGRESS_CLASSA, ProgressProc);
 }
 
 } // namespace platform

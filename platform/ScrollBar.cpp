@@ -252,12 +252,7 @@ LRESULT ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ScrollBarClass()
 {
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = ScrollBarProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "ScrollBar";
-    return wc;
+    return ControlClass("ScrollBar", ScrollBarProc, CS_DBLCLKS);
 }
 
 } // namespace platform

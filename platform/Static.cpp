@@ -197,11 +197,7 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA StaticClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = StaticProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = "Static";
-    return wc;
+    return ControlClass("Static", StaticProc);
 }
 
 } // namespace platform

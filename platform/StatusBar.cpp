@@ -169,11 +169,7 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA StatusBarClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = StatusProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = STATUSCLASSNAMEA;
-    return wc;
+    return ControlClass(STATUSCLASSNAMEA, StatusProc);
 }
 
 } // namespace platform

@@ -350,11 +350,7 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 WNDCLASSA ToolbarClass()
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = ToolbarProc;
-    wc.cbWndExtra = kControlWordBytes;
-    wc.lpszClassName = TOOLBARCLASSNAMEA;
-    return wc;
+    return ControlClass(TOOLBARCLASSNAMEA, ToolbarProc);
 }
 
 } // namespace platform
