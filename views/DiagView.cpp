@@ -47,8 +47,10 @@ void DetachView(ViewInfo* view)
         d->procInfo->paint = nullptr;
         d->procInfo->paintArgument = nullptr;
     }
+    // The dialog's handle is null once it was closed; the view's copy would be stale.
+    win::HWND window = view->diag ? view->diag->window : view->window;
     if (view->owner)
-        SaveWindowRect(view->window, view->owner->savedDialogRect);
+        SaveWindowRect(window, view->owner->savedDialogRect);
 }
 
 } // namespace views

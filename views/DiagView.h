@@ -27,7 +27,8 @@ ViewInfo* AttachView(ViewInfo* view, diag::DisplayInfo* owner, diag::DiagInfo* d
 // (rect untouched) without a window.
 bool SaveWindowRect(win::HWND window, int32_t rect[4]);
 // Removes the view's paint hook from its dialog and saves the dialog window's
-// screen rectangle into the owner's saved dialog rectangle.
+// screen rectangle into the owner's saved dialog rectangle (nothing saved when
+// the dialog was closed first).
 void DetachView(ViewInfo* view);
 
 } // namespace views

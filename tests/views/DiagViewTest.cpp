@@ -163,4 +163,16 @@ TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
     EXPECT_NE(owner.savedDialogRect[2], 0);
 }
 
+TEST_F(DiagViewTest, ClosingTheDialogFirstLeavesTheSavedRectangle)
+{
+    ViewInfo* view = kBitmapViewDriver.OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(BitmapOpenViews(), 1);
+    diag::CloseDiag(&dialog);
+    kBitmapViewDriver.CloseView(view);
+    EXPECT_EQ(BitmapOpenViews(), 0);
+    for (int32_t edge : owner.savedDialogRect)
+        EXPECT_EQ(edge, 0);
+}
+
 } // namespace
