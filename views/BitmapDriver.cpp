@@ -1,6 +1,7 @@
 #include "views/BitmapDriver.h"
 
 #include "model/Services.h"
+#include "views/DiagView.h"
 
 namespace views {
 
@@ -155,9 +156,22 @@ void Object(ViewInfo* view, model::Wire* wire, int32_t code)
     }
 }
 
+void Paint(void* view, win::HDC dc) { BitmapShowTo(static_cast<ViewInfo*>(view), dc); }
+
+ViewInfo* OpenOnDiag(diag::DisplayInfo* owner, diag::DiagInfo* diag)
+{
+    return OpenInDiag(owner, diag, kBitmapWidthMultiple, BitmapOpenView, Paint);
+}
+
+void CloseOnDiag(ViewInfo* view)
+{
+    DetachView(view);
+    Close(view);
+}
+
 } // namespace
 
-const ViewDriver kBitmapViewDriver = {Close, nullptr, Clear, Show, Point, Line, Text, Object};
+const ViewDriver kBitmapViewDriver = {CloseOnDiag, OpenOnDiag, Clear, Show, Point, Line, Text, Object};
 
 ViewInfo* BitmapOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window)

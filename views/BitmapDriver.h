@@ -25,9 +25,13 @@ struct BitmapView {
     BitmapLayer composite;
 };
 
-// Slots of the drawing operations and CloseView; OpenView is filled by the
-// toolkit's dialog code, which finds the view rectangle and then calls
-// BitmapOpenView.
+// View widths are cut to a multiple of this.
+inline constexpr int32_t kBitmapWidthMultiple = 16;
+
+// The driver's slots. OpenView opens a view in a toolkit dialog below its
+// controls (BitmapOpenView on the dialog's view rectangle) and hooks the
+// dialog's paint to the view; CloseView unhooks it, saves the dialog's window
+// rectangle into the owner's and frees the view.
 extern const ViewDriver kBitmapViewDriver;
 
 ViewInfo* BitmapOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,

@@ -1,5 +1,6 @@
 #include "views/NibbleDriver.h"
 
+#include "views/DiagView.h"
 
 namespace views {
 
@@ -57,9 +58,22 @@ void Text(ViewInfo* view, int32_t x, int32_t y, const char* text, int32_t code)
 
 void Object(ViewInfo* view, model::Wire* wire, int32_t code) { NibbleSegments(&Data(view)->buffer, wire, code); }
 
+void Paint(void* view, win::HDC dc) { NibbleShowTo(static_cast<ViewInfo*>(view), dc); }
+
+ViewInfo* OpenOnDiag(diag::DisplayInfo* owner, diag::DiagInfo* diag)
+{
+    return OpenInDiag(owner, diag, kNibbleWidthMultiple, NibbleOpenView, Paint);
+}
+
+void CloseOnDiag(ViewInfo* view)
+{
+    DetachView(view);
+    Close(view);
+}
+
 } // namespace
 
-const ViewDriver kNibbleViewDriver = {Close, nullptr, Clear, Show, Point, Line, Text, Object};
+const ViewDriver kNibbleViewDriver = {CloseOnDiag, OpenOnDiag, Clear, Show, Point, Line, Text, Object};
 
 ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window)

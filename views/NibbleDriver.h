@@ -23,9 +23,13 @@ struct NibbleView {
     } dib;
 };
 
-// Slots of the drawing operations and CloseView; OpenView is filled by the
-// toolkit's dialog code, which finds the view rectangle and then calls
-// NibbleOpenView.
+// View widths are cut to a multiple of this.
+inline constexpr int32_t kNibbleWidthMultiple = 8;
+
+// The driver's slots. OpenView opens a view in a toolkit dialog below its
+// controls (NibbleOpenView on the dialog's view rectangle) and hooks the
+// dialog's paint to the view; CloseView unhooks it, saves the dialog's window
+// rectangle into the owner's and frees the view.
 extern const ViewDriver kNibbleViewDriver;
 
 // A view of width x height (width a multiple of 8) at the origin of window's

@@ -4,6 +4,7 @@
 
 #include "platform/Window.h"
 #include "views/BitmapDriver.h"
+#include "views/DiagView.h"
 #include "views/NibbleDriver.h"
 
 namespace views {
@@ -29,14 +30,15 @@ struct DriverChoice {
     int32_t widthMultiple;
     ViewInfo* (*open)(int32_t x, int32_t y, int32_t width, int32_t height, win::HWND window);
 };
-const DriverChoice kDrivers[] = {{&kNibbleViewDriver, 8, NibbleOpenView}, {&kBitmapViewDriver, 16, BitmapOpenView}};
+const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, NibbleOpenView},
+                               {&kBitmapViewDriver, kBitmapWidthMultiple, BitmapOpenView}};
 const DriverChoice* gChosen = nullptr;
 bool gExitRegistered = false;
 
-} // namespace
-
-ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
-                     int32_t controlsBottom)
+// Focus, the exit handler, then open with the chosen driver or else with
+// each in turn, keeping the first that opens.
+template <typename Open>
+ViewInfo* OpenWithDriver(win::HWND window, Open open)
 {
     if (window)
         win::SetFocus(window);
@@ -47,8 +49,7 @@ ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, i
     for (const DriverChoice& d : kDrivers) {
         if (gChosen && gChosen != &d)
             continue;
-        const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
-        if (ViewInfo* view = d.open(r.x, r.y, r.width, r.height, window)) {
+        if (ViewInfo* view = open(d)) {
             gChosen = &d;
             return view;
         }
@@ -56,15 +57,37 @@ ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, i
     return nullptr;
 }
 
+} // namespace
+
+ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
+                     int32_t controlsBottom)
+{
+    return OpenWithDriver(window, [&](const DriverChoice& d) {
+        const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
+        return d.open(r.x, r.y, r.width, r.height, window);
+    });
+}
+
 void CloseViewSaving(ViewInfo* view, int32_t savedRect[4])
 {
     if (!view)
         return;
-    win::RECT r;
-    if (savedRect && view->window && win::GetWindowRect(view->window, &r)) {
-        savedRect[0] = r.left, savedRect[1] = r.top, savedRect[2] = r.right, savedRect[3] = r.bottom;
-    }
+    if (savedRect)
+        SaveWindowRect(view->window, savedRect);
     view->driver->CloseView(view);
+}
+
+ViewInfo* OpenView(diag::DisplayInfo* owner, diag::DiagInfo* diag)
+{
+    if (!diag || !diag->window)
+        return nullptr;
+    return OpenWithDriver(diag->window, [&](const DriverChoice& d) { return d.driver->OpenView(owner, diag); });
+}
+
+void CloseView(ViewInfo* view)
+{
+    if (view)
+        view->driver->CloseView(view);
 }
 
 const ViewDriver* ChosenViewDriver() { return gChosen ? gChosen->driver : nullptr; }

@@ -67,6 +67,14 @@ ViewRect ViewRectangle(int32_t clientWidth, int32_t clientTop, int32_t clientBot
 // handler. The toolkit's OpenView calls it with its dialog's geometry.
 ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, int32_t clientBottom,
                      int32_t controlsBottom);
+// OpenViewAt for the toolkit dialog diag: the view in its client area below
+// its controls, repainted with the dialog, owned by owner. Null without a
+// dialog window.
+ViewInfo* OpenView(diag::DisplayInfo* owner, diag::DiagInfo* diag);
+// Saves the dialog window's screen rectangle into the owner's saved dialog
+// rectangle (where the owner's next dialog opens), then the driver closes the
+// view.
+void CloseView(ViewInfo* view);
 // Saves the window's screen rectangle (left, top, right, bottom) into
 // savedRect, when given, then the driver closes the view.
 void CloseViewSaving(ViewInfo* view, int32_t savedRect[4]);

@@ -1,0 +1,178 @@
+// Views on real toolkit dialogs on the headless screen: the view rectangle
+// below the controls, drawing read back from the composed screen, the paint
+// hook that redraws the view and the dialog rectangle saved at close.
+#include <gtest/gtest.h>
+
+#include "ZandDiag/Dialog.h"
+#include "platform/Gdi.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/ResourceTables.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
+#include "views/BitmapDriver.h"
+#include "views/NibbleDriver.h"
+
+namespace viewsres {
+const platform::ResourceModule& ViewsTestResources();
+}
+
+using namespace views;
+
+namespace {
+
+constexpr int32_t kViewDialog = 900;
+
+uint32_t Rgb(win::COLORREF c)
+{
+    return static_cast<uint32_t>(win::GetRValue(c)) << 16 | win::GetGValue(c) << 8 | win::GetBValue(c);
+}
+
+class DiagViewTest : public testing::TestWithParam<const ViewDriver*> {
+protected:
+    void SetUp() override
+    {
+        platform::ResetWindowSystem();
+        platform::ClearResourceModules();
+        platform::AddResourceModule(viewsres::ViewsTestResources());
+        diag::SetToolkitResources(nullptr, nullptr);
+        ASSERT_NE(diag::OpenDiag(&owner, &dialog, kViewDialog), 0);
+        platform::RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        diag::CloseDiag(&dialog);
+        platform::ClearResourceModules();
+        platform::ResetWindowSystem();
+    }
+    // A pixel of the view as the composed screen shows it.
+    uint32_t ScreenPixel(const ViewInfo* view, int x, int y)
+    {
+        platform::ComposeScreen();
+        const platform::Image image = platform::ReadWindow(dialog.window);
+        win::RECT frame;
+        win::GetWindowRect(dialog.window, &frame);
+        win::POINT client{view->originX + x, view->originY + y};
+        win::ClientToScreen(dialog.window, &client);
+        const int px = client.x - frame.left, py = client.y - frame.top;
+        EXPECT_TRUE(px >= 0 && py >= 0 && px < image.width && py < image.height) << px << "," << py;
+        return px >= 0 && py >= 0 && px < image.width && py < image.height ? image.at(px, py) : 0xDEADBEEF;
+    }
+    void DrawFigure(ViewInfo* view)
+    {
+        ClearView(view, 7);
+        // Apart from each other: the drivers merge crossing layers differently.
+        DrawLine(view, 3, 4, 15, 4, 0);     // layer 0, row 4
+        DrawLine(view, 20, 0, 20, 30, 1);   // layer 1, column 20
+        DrawLine(view, 25, 12, 50, 12, 2);  // layer 2, row 12
+        ShowView(view);
+    }
+    void ExpectFigure(ViewInfo* view)
+    {
+        const uint32_t l0 = Rgb(view->layerColour[0]), l1 = Rgb(view->layerColour[1]);
+        const uint32_t l2 = Rgb(view->layerColour[2]), white = 0xFFFFFF;
+        EXPECT_EQ(ScreenPixel(view, 3, 4), l0);
+        EXPECT_EQ(ScreenPixel(view, 14, 4), l0);
+        EXPECT_EQ(ScreenPixel(view, 20, 0), l1);
+        EXPECT_EQ(ScreenPixel(view, 20, 25), l1);
+        EXPECT_EQ(ScreenPixel(view, 25, 12), l2);
+        EXPECT_EQ(ScreenPixel(view, 49, 12), l2);
+        EXPECT_EQ(ScreenPixel(view, 2, 4), white);
+        EXPECT_EQ(ScreenPixel(view, 21, 12), white);
+        EXPECT_EQ(ScreenPixel(view, 10, 5), white);
+        EXPECT_EQ(ScreenPixel(view, view->width - 1, view->height - 1), white);
+    }
+
+    diag::DisplayInfo owner{};
+    diag::DiagInfo dialog{};
+};
+
+TEST_P(DiagViewTest, OpensBelowTheControlsDrawsRepaintsAndSavesTheDialogRect)
+{
+    const ViewDriver* driver = GetParam();
+    const int32_t multiple = driver == &kNibbleViewDriver ? 8 : 16;
+    ViewInfo* view = driver->OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->driver, driver);
+    EXPECT_EQ(view->diag, &dialog);
+    EXPECT_EQ(view->owner, &owner);
+
+    // The free client area below the lowest control, cut and centred.
+    const win::RECT& client = dialog.clientRect;
+    const int32_t clientWidth = client.right - client.left;
+    ASSERT_GT(dialog.controlsBottom, 0);
+    win::RECT edit;
+    win::GetWindowRect(win::GetDlgItem(dialog.window, 820), &edit);
+    win::POINT editBottom{edit.left, edit.bottom};
+    win::ScreenToClient(dialog.window, &editBottom);
+    EXPECT_EQ(view->originY, editBottom.y);
+    EXPECT_EQ(view->height, client.bottom - client.top - editBottom.y);
+    EXPECT_EQ(view->width, clientWidth / multiple * multiple);
+    EXPECT_EQ(view->originX, (clientWidth >> 1) & (multiple / 2 - 1));
+    ASSERT_GT(view->height, 40);
+
+    DrawFigure(view);
+    ExpectFigure(view);
+
+    // Blacken the view on screen; a paint of the dialog puts it back.
+    win::HDC dc = win::GetDC(dialog.window);
+    win::PatBlt(dc, view->originX, view->originY, view->width, view->height, win::BLACKNESS);
+    win::ReleaseDC(dialog.window, dc);
+    ASSERT_EQ(ScreenPixel(view, 10, 5), 0u);
+    win::InvalidateRect(dialog.window, nullptr, win::FALSE);
+    platform::RunUntilIdle();
+    ExpectFigure(view);
+
+    win::RECT frame;
+    ASSERT_TRUE(win::GetWindowRect(dialog.window, &frame));
+    driver->CloseView(view);
+    EXPECT_EQ(owner.savedDialogRect[0], frame.left);
+    EXPECT_EQ(owner.savedDialogRect[1], frame.top);
+    EXPECT_EQ(owner.savedDialogRect[2], frame.right);
+    EXPECT_EQ(owner.savedDialogRect[3], frame.bottom);
+    EXPECT_EQ(dialog.procInfo->paint, nullptr);
+    EXPECT_EQ(dialog.procInfo->paintArgument, nullptr);
+    // Without the hook the dialog paints itself again.
+    win::InvalidateRect(dialog.window, nullptr, win::TRUE);
+    platform::RunUntilIdle();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DiagViewTest, testing::Values(&kNibbleViewDriver, &kBitmapViewDriver),
+                         [](const testing::TestParamInfo<const ViewDriver*>& p) {
+                             return p.param == &kNibbleViewDriver ? "Nibble" : "Bitmap";
+                         });
+
+TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
+{
+    diag::DiagInfo closed{};
+    EXPECT_EQ(OpenView(&owner, &closed), nullptr);
+    ViewInfo* view = OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(ChosenViewDriver(), &kNibbleViewDriver);
+    EXPECT_EQ(view->driver, &kNibbleViewDriver);
+    EXPECT_EQ(dialog.procInfo->paintArgument, view);
+    win::HWND focus = win::GetFocus();
+    EXPECT_TRUE(focus == dialog.window || win::IsChild(dialog.window, focus));
+    // A second view on the same dialog comes from the kept driver, too.
+    ViewInfo* second = OpenView(&owner, &dialog);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->driver, &kNibbleViewDriver);
+    CloseView(second);
+    CloseView(view);
+    CloseView(nullptr);
+    EXPECT_NE(owner.savedDialogRect[2], 0);
+}
+
+TEST_F(DiagViewTest, ClosingTheDialogFirstLeavesTheSavedRectangle)
+{
+    ViewInfo* view = kBitmapViewDriver.OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(BitmapOpenViews(), 1);
+    diag::CloseDiag(&dialog);
+    kBitmapViewDriver.CloseView(view);
+    EXPECT_EQ(BitmapOpenViews(), 0);
+    for (int32_t edge : owner.savedDialogRect)
+        EXPECT_EQ(edge, 0);
+}
+
+} // namespace
