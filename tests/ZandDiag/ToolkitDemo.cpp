@@ -70,8 +70,9 @@ int Run(diag::DisplayInfo* owner)
     diag::BSetRange(&dialog, kSize, 1, 100, 0);
     diag::BSetPos(&dialog, kSize, 8);
     diag::BSetRange(&dialog, kScroller, 0, 100, 10);
-    diag::BSetRadio(&dialog, 941);
-    diag::BSetRadio(&dialog, 901);
+    // A radio group's key goes into the high word of its commands.
+    diag::BSetRadio(&dialog, 1 << 16 | 941);
+    diag::BSetRadio(&dialog, 2 << 16 | 901);
     diag::BSetFillText(&dialog, kShownSize, "Size 8");
     for (;;) {
         const int32_t command = diag::WaitDiag(&dialog);

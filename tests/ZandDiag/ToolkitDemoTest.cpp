@@ -29,7 +29,7 @@ TEST(ToolkitDemo, PrintsTheEventsOfATypedValueARadioAndEscape)
 {
     int status = -1;
     // The field holds 8; typing puts digits after it. Leaving it gives its
-    // command (the value clamped to 1..100), the radio its own; Escape ends the
+    // command (the value clamped to 1..100), the radio its own with the group's key 1; Escape ends the
     // run, so the toggle's click is never played.
     const std::string out = RunDemo("control 660 920\n"
                                     "type 5\n"
@@ -44,12 +44,12 @@ TEST(ToolkitDemo, PrintsTheEventsOfATypedValueARadioAndEscape)
     EXPECT_EQ(WEXITSTATUS(status), 0) << out;
     EXPECT_EQ(out, "command 0x398 class 0 code 0x0\n"
                    "  integer 920: 85\n"
-                   "command 0x3ae class 0 code 0x0\n"
-                   "  radio 942: 0x3ae\n"
+                   "command 0x103ae class 0 code 0x0\n"
+                   "  radio 942: 0x103ae\n"
                    "command 0x398 class 0 code 0x0\n"
                    "  integer 920: 100\n"
-                   "command 0x3ad class 0 code 0x0\n"
-                   "  radio 941: 0x3ad\n"
+                   "command 0x103ad class 0 code 0x0\n"
+                   "  radio 941: 0x103ad\n"
                    "command 0x3d4 class 3 code 0x1b11\n");
 }
 
