@@ -156,6 +156,7 @@ void CloseDiag(DiagInfo* diag)
     FreeWindowInfo(diag->procInfo);
     diag->procInfo = nullptr;
     diag->window = nullptr;
+    diag->tooltips = nullptr;  // went with the dialog it belongs to
 }
 
 void DiagHelp(DiagInfo* diag, int32_t helpId)

@@ -67,6 +67,7 @@ struct DiagInfo {
     int32_t baseUnitY, baseUnitX;
     int32_t radioGroupCounter;
     win::RECT clientRect;  // right after creation
+    win::HWND tooltips;    // the tips of the bitmap buttons, made with the first one
 };
 
 // The instance whose resources hold the templates, strings and icon 99, and the

@@ -188,6 +188,24 @@ int32_t ButtonCode(win::UINT message)
     }
 }
 
+// Mouse moves and presses over a dialog (or its controls) go to the dialog's
+// tooltip control, which shows and hides the bitmap buttons' tips by them.
+void RelayToTips(const win::MSG& msg)
+{
+    if (msg.message != win::WM_MOUSEMOVE && !ButtonCode(msg.message))
+        return;
+    for (win::HWND h = msg.hwnd; h; h = win::GetParent(h)) {
+        ProcInfo* info = FindWindowInfo(h);
+        if (info && info->diag) {
+            if (info->diag->tooltips)
+                win::SendMessageA(info->diag->tooltips, win::TTM_RELAYEVENT, 0, reinterpret_cast<win::LPARAM>(&msg));
+            return;
+        }
+        if (!(win::GetWindowLongA(h, win::GWL_STYLE) & win::WS_CHILD))
+            return;
+    }
+}
+
 } // namespace
 
 int32_t WaitDiag(DiagInfo* diag)
@@ -200,6 +218,7 @@ int32_t WaitDiag(DiagInfo* diag)
         win::PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
         return diag->closeId;
     }
+    RelayToTips(msg);
     KeyEvent key;
     if (!IsEditWindow(msg.hwnd))
         key = TranslateKey(diag, msg);

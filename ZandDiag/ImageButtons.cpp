@@ -51,6 +51,25 @@ win::LRESULT ImageButtonProc(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     }
 }
 
+// A tool of the dialog's tooltip control at the button's place, its text asked
+// of the dialog (TTN_NEEDTEXT). WaitDiag relays the mouse messages to it.
+void AddImageButtonTip(DiagInfo* diag, win::HWND control, int32_t id)
+{
+    if (!diag->tooltips)
+        diag->tooltips = win::CreateWindowExA(0, win::TOOLTIPS_CLASSA, "", win::TTS_ALWAYSTIP, 0, 0, 0, 0, diag->window,
+                                              nullptr, nullptr, nullptr);
+    if (!diag->tooltips)
+        return;
+    win::TOOLINFOA tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = diag->window;
+    tool.uId = static_cast<win::UINT_PTR>(id);
+    win::GetWindowRect(control, &tool.rect);
+    win::MapWindowPoints(nullptr, diag->window, reinterpret_cast<win::POINT*>(&tool.rect), 2);
+    tool.lpszText = win::LPSTR_TEXTCALLBACKA;
+    win::SendMessageA(diag->tooltips, win::TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&tool));
+}
+
 } // namespace
 
 void DimBitmap(win::HDC dc, win::HBITMAP bitmap)
@@ -120,18 +139,7 @@ ImageGadget* MakeImageButton(DiagInfo* diag, win::HWND control, int32_t id, int3
     win::DeleteDC(source);
     win::DeleteObject(picture);
     win::ReleaseDC(control, windowDC);
-    // A tip whose text the dialog gives (TTN_NEEDTEXT); no mouse messages are
-    // relayed to it, so it stays hidden. It goes with the dialog.
-    if (win::HWND tips = win::CreateWindowExA(0, win::TOOLTIPS_CLASSA, "", win::TTS_ALWAYSTIP, 0, 0, 0, 0, diag->window,
-                                              nullptr, nullptr, nullptr)) {
-        win::TOOLINFOA tool{};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = diag->window;
-        tool.uId = static_cast<win::UINT_PTR>(id);
-        tool.rect = client;
-        tool.lpszText = win::LPSTR_TEXTCALLBACKA;
-        win::SendMessageA(tips, win::TTM_ADDTOOL, 0, reinterpret_cast<win::LPARAM>(&tool));
-    }
+    AddImageButtonTip(diag, control, id);
     win::SetWindowTextA(control, " ");
     g->previousProc = reinterpret_cast<win::WNDPROC>(
         win::SetWindowLongA(control, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(ImageButtonProc)));
