@@ -15,6 +15,9 @@
 #include "model/OptionTables.h"
 #include "model/Options.h"
 #include "model/Log.h"
+#include "ZandDiag/Display.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
 #include "platform/kernel/Kernel.h"
 
 using namespace raytest;
@@ -61,6 +64,15 @@ struct Render : ::testing::Test {
         dir = ::testing::TempDir() + "/render-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         mkdir(dir.c_str(), 0755);
         model::SetDefaultOptionsFile(nullptr);
+        platform::ResetWindowSystem();
+        diag::ResetDisplayModes();
+        ASSERT_NE(diag::RegisterDisplayClass(nullptr), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(diag::OpenDisplayCount(), 0);  // every command closes what it opened
+        diag::ResetDisplayModes();
+        platform::ResetWindowSystem();
     }
     // The static test scene seen from the front, as the material preview shows it.
     model::GlobalNode* TestScene()
@@ -87,15 +99,26 @@ struct Render : ::testing::Test {
         root->lowerBackground = {1, 0, 0, 0.2f};
         return root;
     }
-    Picture Trace(Node* world)
+    // Renders a copy of world into a colour display of its picture size (a
+    // bare record when no window holds that size); the rows as the sink saw
+    // them, and in shown the picture the display holds afterwards.
+    Picture Trace(Node* world, std::vector<uint32_t>* shown = nullptr)
     {
         Picture p;
         Node* copy = CopyWorldTree(world, &RenderPool());
         EXPECT_NE(copy, nullptr);
-        diag::DisplayInfo display{};
-        display.kind = diag::kDisplayColor;
+        const int32_t w = F<int32_t>(world, global::kWidth), h = F<int32_t>(world, global::kHeight);
+        diag::DisplayInfo bare{};
+        bare.kind = diag::kDisplayColor;
+        diag::DisplayInfo* window = w > 0 && h > 0 && int64_t{w} * h <= 1 << 20 ? diag::ColorDisplay(w, h, "t") : nullptr;
         RowSink sink{Collect, &p};
-        RenderPicture(copy, "test", &display, nullptr, &sink);
+        RenderPicture(copy, "test", window ? window : &bare, nullptr, &sink);
+        if (window) {
+            EXPECT_EQ(window->outputRow, h);
+            if (shown)
+                shown->assign(window->pixels, window->pixels + size_t(w) * h);
+            diag::CloseColorDisplay(window);
+        }
         return p;
     }
 };
@@ -104,9 +127,11 @@ struct Render : ::testing::Test {
 
 TEST_F(Render, GoldenTestSceneWithinTolerance)
 {
-    Picture p = Trace(TestScene());
+    std::vector<uint32_t> shown;
+    Picture p = Trace(TestScene(), &shown);
     ASSERT_EQ(p.width, 160);
     ASSERT_EQ(p.height, 120);
+    EXPECT_EQ(shown, p.pixels);  // the display shows every row as traced (32-bit screen: no dither)
     const std::string golden = std::string(OMBRIX_TEST_DATA) + "/ray/test-scene-160x120.ppm";
     if (std::getenv("RAY_WRITE_GOLDEN")) {
         std::ofstream f(golden, std::ios::binary);
