@@ -365,22 +365,40 @@ void FreeRenderData(Node*, model::Pool* pool)
     FreeIllumCache();
 }
 
+namespace {
+
+// One colour component clamped to [0, 1] (NaN gives 0) and raised to 1 / g.
+double GammaComponent(double v, float g)
+{
+    if (!(v >= 0))
+        return 0;  // negative values and NaN
+    if (v > 1.0)
+        return 1.0;
+    if (g != 1.0f && v != 0)
+        return std::exp2(std::log2(v) / g);
+    return v;
+}
+
+}  // namespace
+
 uint32_t GammaColor(const Color& colour, const Color& gamma)
 {
     const float c[3] = {colour.r, colour.g, colour.b}, g[3] = {gamma.r, gamma.g, gamma.b};
     uint32_t result = 0;
     for (int i = 0; i < 3; ++i) {
-        double v = c[i];
-        if (!(v >= 0))
-            v = 0;  // negative values and NaN
-        else if (v > 1.0)
-            v = 1.0;
-        else if (g[i] != 1.0f && v != 0)
-            v = std::exp2(std::log2(v) / g[i]);
-        uint32_t byte = static_cast<uint32_t>(model::FloatToInt(v * 255.0)) & 0xff;
+        uint32_t byte = static_cast<uint32_t>(model::FloatToInt(GammaComponent(c[i], g[i]) * 255.0)) & 0xff;
         result = result << 8 | byte;
     }
     return result;
 }
+
+void GammaColorInPlace(Color* colour, const Color& gamma)
+{
+    colour->r = static_cast<float>(GammaComponent(colour->r, gamma.r));
+    colour->g = static_cast<float>(GammaComponent(colour->g, gamma.g));
+    colour->b = static_cast<float>(GammaComponent(colour->b, gamma.b));
+}
+
+float TriangleArea(Vec3 a, Vec3 b, Vec3 c) { return 0.5f * Length(Cross(b - a, c - a)); }
 
 }  // namespace ray
