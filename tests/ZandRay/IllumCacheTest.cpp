@@ -10,7 +10,9 @@
 
 #include "Scene.h"
 #include "ZandRay/IllumCache.h"
+#include "ZandRay/Materials.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/Tracer.h"
 #include "model/Options.h"
 #include "platform/kernel/Kernel.h"
 
@@ -143,6 +145,24 @@ TEST_F(Illum, GatherSumsTheRecordsWithinTheRadius)
     EXPECT_EQ(c.r + c.g + c.b, 0);
     Node* other = scene.Sphere(nullptr, {0, 0, 0}, 1);
     EXPECT_EQ(GatherIllum(other, records[0].u, records[0].v, &c), 0);
+    // A ray traced with the cached light: the gathered light times the diffuse
+    // colour, halved as the Varnik model halves its lights.
+    int lit = 0;
+    for (Vec3 target : {Vec3{10, 10, 0}, Vec3{-40, 25, 0}, Vec3{70, -5, 0}}) {
+        Ray r{{0, 0, 50}, target - Vec3{0, 0, 50}, Color{}};
+        ASSERT_EQ(TraceIllumRay(&r, root, 0, 1, 1.0), 1);
+        const Vec3 uv = F<Vec3>(plane, shape::kParams);
+        Color light, diffuse;
+        const int32_t n = GatherIllum(plane, uv.x, uv.y, &light);
+        MaterialColor(plane, &diffuse);
+        EXPECT_FLOAT_EQ(r.color.r, 0.5f * light.r * diffuse.r);
+        EXPECT_FLOAT_EQ(r.color.g, 0.5f * light.g * diffuse.g);
+        EXPECT_FLOAT_EQ(r.color.b, 0.5f * light.b * diffuse.b);
+        lit += n > 0 && r.color.r > 0;
+    }
+    EXPECT_GE(lit, 2);
+    Ray away{{0, 0, 50}, {0, 0, 1}, Color{}};
+    EXPECT_EQ(TraceIllumRay(&away, root, 0, 1, 1.0), 0);  // nothing hit, no fog
     FreeRenderData(root, &scene.pool);
     EXPECT_EQ(GatherIllum(plane, records[0].u, records[0].v, &c), 0);  // the cache is gone
 }
