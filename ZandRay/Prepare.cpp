@@ -18,7 +18,8 @@ namespace {
 // Picking prepares the edited world itself: it may write render words only.
 bool pickMode = false;
 
-enum class Walk { Full, Pick, Conditions };
+// PickMeshes: Pick plus meshes (their grids built afresh) and lights.
+enum class Walk { Full, Pick, PickMeshes, Conditions };
 Walk walkMode = Walk::Full;
 
 void PrepareFlat(Node* s)
@@ -134,6 +135,16 @@ void PrepareByKind(ListHead* list, Node*& node)
     }
     if (walkMode == Walk::Pick)
         return;
+    if (walkMode == Walk::PickMeshes) {
+        if (k == kMesh) {
+            // Cells of an earlier preparation point into a pool emptied since.
+            F<uint32_t>(n, mesh::kCells) = 0;
+            PrepareMesh(n);
+        } else if (k == kAreaLight || k == kPointLight || k == kSpotLight) {
+            PrepareLight(n, 1);
+        }
+        return;
+    }
     switch (k) {
     case kMesh: PrepareMesh(n); return;
     case kSplineRotation:
@@ -338,17 +349,25 @@ void PrepareScene(Node* root, model::Pool* pool)
         BuildIllumCache(root);
 }
 
-void PrepareSubtree(model::Pool* pool, Node* node)
+namespace {
+
+void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
 {
     FreeCellEntries();
     gRender.pool = pool;
-    walkMode = Walk::Pick;
+    walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
     pickMode = true;
     PrepareTree(nullptr, node);
     walkMode = Walk::Full;
     pickMode = false;
     ClearShadowCaches();
 }
+
+}  // namespace
+
+void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false); }
+
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true); }
 
 void PrepareConditions(Node* node)
 {

@@ -11,6 +11,10 @@ namespace ray {
 void PrepareScene(Node* root, model::Pool* pool);
 void PrepareNode(ListHead* list);
 void PrepareSubtree(model::Pool* pool, Node* node);
+// PrepareSubtree that also builds the meshes' grids (in pool) and prepares
+// lights as a render does (a damaged mesh is switched off, a light with too
+// few samples becomes a point light).
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node);
 void PrepareConditions(Node* node);
 void FreeRenderData(Node* root, model::Pool* pool);
 uint32_t GammaColor(const Color& colour, const Color& gamma);
