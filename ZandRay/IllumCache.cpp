@@ -1,10 +1,12 @@
 #include "ZandRay/IllumCache.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "ZandRay/Conditions.h"
 #include "ZandRay/Hierarchy.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Normals.h"
@@ -63,6 +65,20 @@ IllumEntry* EntryOf(Node* shape)
     auto* e = static_cast<IllumEntry*>(kernel::ArenaPointer(off));
     return e >= entries && e < entries + entryCount ? e : nullptr;
 }
+
+// The gather stencil: rings k / 3 (k = 1, 2, 3) at the angles j x pi / 6.
+struct Stencil {
+    double x[36], y[36];
+    Stencil()
+    {
+        for (int k = 1; k <= 3; ++k)
+            for (int j = 0; j < 12; ++j) {
+                x[(k - 1) * 12 + j] = std::sin(j * kPi / 6) * k / 3;
+                y[(k - 1) * 12 + j] = std::cos(j * kPi / 6) * k / 3;
+            }
+    }
+};
+const Stencil stencil;
 
 void DropRecord()
 {
@@ -324,6 +340,42 @@ void FreeIllumCache()
     model::MemFreeAll(&cachePool);
     entries = nullptr;
     entryCount = 0;
+}
+
+int32_t GatherIllum(Node* shape, float u, float v, Color* colour)
+{
+    *colour = Color{0, 0, 0, 0};
+    IllumEntry* e = EntryOf(shape);
+    if (!e || !e->records || e->count <= 0)
+        return 0;
+    // Both radii: the sampling radius in surface-parameter units.
+    const double a = double(gIllumOptions.limit) * gIllumOptions.unit, b = a;
+    if (!(a > 0) || !std::isfinite(a))
+        return 0;
+    int32_t m = 1;
+    for (int i = 0; i < 36; ++i)
+        m += CheckConditions(float(u + a * stencil.x[i]), float(v + b * stencil.y[i]),
+                             HeadAt(shape, shape::kConditions)) != 0;
+    const IllumRecord* first = e->records;
+    const IllumRecord* last = e->records + e->count;
+    const IllumRecord* start = std::lower_bound(
+        first, last, u - a, [](const IllumRecord& r, double key) { return r.u < key; });
+    double red = 0, green = 0, blue = 0;
+    int32_t used = 0;
+    for (const IllumRecord* r = start; r < last && r->u <= u + a; ++r) {
+        const double du = r->u - u, dv = r->v - v;
+        if (du * du + dv * dv < a * b) {
+            red += r->red;
+            green += r->green;
+            blue += r->blue;
+            ++used;
+        }
+    }
+    if (!used)
+        return 0;
+    const double scale = 37.0 / (double(gIllumOptions.rpa > 0 ? gIllumOptions.rpa : 1) * m);
+    *colour = Color{0, float(red * scale), float(green * scale), float(blue * scale)};
+    return used;
 }
 
 }  // namespace ray

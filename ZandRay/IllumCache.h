@@ -32,5 +32,10 @@ int BuildIllumCache(Node* root);
 void LightWindow(const Vec3& boxMin, const Vec3& boxMax, const Vec3& light, double window[4], double* distance);
 int TraceIllum(Ray* particle, Node* root, int inside, int depth, double weight, double intensity, double travelled);
 void FreeIllumCache();
+// The cached light near (u, v) of a prepared shape: the colours of its records
+// within the sampling radius, scaled by 37 / (IllumRPA x the stencil points
+// that pass the shape's cut-outs, plus one); the number of records used, 0
+// (and black) for none.
+int32_t GatherIllum(Node* shape, float u, float v, Color* colour);
 
 }  // namespace ray

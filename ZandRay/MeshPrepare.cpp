@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "ZandRay/Prepare.h"
 #include "ZandRay/Roots.h"
@@ -191,6 +195,49 @@ int PrepareMesh(Node* m)
         return 0;
     }
     FillMeshGrid(m);
+    return 1;
+}
+
+int UnifyTriangles(Node* m)
+{
+    if (!MeshValid(m))
+        return 0;
+    const int32_t nt = F<int32_t>(m, mesh::kTriangles);
+    mesh::Triangle* t = mesh::Triangles(m);
+    // Undirected edge -> (triangle, +1 when stored from the lower index up).
+    std::unordered_map<uint64_t, std::vector<std::pair<int32_t, int32_t>>> edges;
+    auto edgeKey = [](int32_t a, int32_t b) {
+        return uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b));
+    };
+    for (int32_t i = 0; i < nt; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = t[i].v[k], b = t[i].v[(k + 1) % 3];
+            edges[edgeKey(a, b)].push_back({i, a < b ? 1 : -1});
+        }
+    std::vector<int32_t> mark(size_t(nt), 0);  // +1 kept, -1 to be turned
+    std::vector<int32_t> queue;
+    for (int32_t seed = 0; seed < nt; ++seed) {
+        if (mark[seed])
+            continue;
+        mark[seed] = 1;
+        queue.assign(1, seed);
+        while (!queue.empty()) {
+            const int32_t i = queue.back();
+            queue.pop_back();
+            for (int k = 0; k < 3; ++k) {
+                const int32_t a = t[i].v[k], b = t[i].v[(k + 1) % 3];
+                const int32_t way = (a < b ? 1 : -1) * mark[i];  // direction after turning
+                for (auto [j, stored] : edges[edgeKey(a, b)])
+                    if (!mark[j]) {
+                        mark[j] = -way * stored;  // the neighbour runs the edge the other way
+                        queue.push_back(j);
+                    }
+            }
+        }
+    }
+    for (int32_t i = 0; i < nt; ++i)
+        if (mark[i] < 0)
+            std::swap(t[i].v[1], t[i].v[2]);
     return 1;
 }
 

@@ -22,6 +22,8 @@ enum class Ramp { Marmor, Wood };
 int InitRamps();
 void RampPoint(Ramp ramp, Vec3* out, double s);
 void MarmorColor(Vec3 p, Color* colour);
+// The marble with four colours: the vein position's quarter picks one.
+void MarmorColor4(Vec3 p, const Color colours[4], Color* colour);
 void WoodColor(Vec3 p, Color* colour);
 void CloudSky(Vec3 direction, Color* colour);
 

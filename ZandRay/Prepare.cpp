@@ -18,7 +18,8 @@ namespace {
 // Picking prepares the edited world itself: it may write render words only.
 bool pickMode = false;
 
-enum class Walk { Full, Pick, Conditions };
+// PickMeshes: Pick plus meshes (their grids built afresh) and lights.
+enum class Walk { Full, Pick, PickMeshes, Conditions };
 Walk walkMode = Walk::Full;
 
 void PrepareFlat(Node* s)
@@ -134,6 +135,16 @@ void PrepareByKind(ListHead* list, Node*& node)
     }
     if (walkMode == Walk::Pick)
         return;
+    if (walkMode == Walk::PickMeshes) {
+        if (k == kMesh) {
+            // Cells of an earlier preparation point into a pool emptied since.
+            F<uint32_t>(n, mesh::kCells) = 0;
+            PrepareMesh(n);
+        } else if (k == kAreaLight || k == kPointLight || k == kSpotLight) {
+            PrepareLight(n, 1);
+        }
+        return;
+    }
     switch (k) {
     case kMesh: PrepareMesh(n); return;
     case kSplineRotation:
@@ -338,17 +349,25 @@ void PrepareScene(Node* root, model::Pool* pool)
         BuildIllumCache(root);
 }
 
-void PrepareSubtree(model::Pool* pool, Node* node)
+namespace {
+
+void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
 {
     FreeCellEntries();
     gRender.pool = pool;
-    walkMode = Walk::Pick;
+    walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
     pickMode = true;
     PrepareTree(nullptr, node);
     walkMode = Walk::Full;
     pickMode = false;
     ClearShadowCaches();
 }
+
+}  // namespace
+
+void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false); }
+
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true); }
 
 void PrepareConditions(Node* node)
 {
@@ -365,22 +384,40 @@ void FreeRenderData(Node*, model::Pool* pool)
     FreeIllumCache();
 }
 
+namespace {
+
+// One colour component clamped to [0, 1] (NaN gives 0) and raised to 1 / g.
+double GammaComponent(double v, float g)
+{
+    if (!(v >= 0))
+        return 0;  // negative values and NaN
+    if (v > 1.0)
+        return 1.0;
+    if (g != 1.0f && v != 0)
+        return std::exp2(std::log2(v) / g);
+    return v;
+}
+
+}  // namespace
+
 uint32_t GammaColor(const Color& colour, const Color& gamma)
 {
     const float c[3] = {colour.r, colour.g, colour.b}, g[3] = {gamma.r, gamma.g, gamma.b};
     uint32_t result = 0;
     for (int i = 0; i < 3; ++i) {
-        double v = c[i];
-        if (!(v >= 0))
-            v = 0;  // negative values and NaN
-        else if (v > 1.0)
-            v = 1.0;
-        else if (g[i] != 1.0f && v != 0)
-            v = std::exp2(std::log2(v) / g[i]);
-        uint32_t byte = static_cast<uint32_t>(model::FloatToInt(v * 255.0)) & 0xff;
+        uint32_t byte = static_cast<uint32_t>(model::FloatToInt(GammaComponent(c[i], g[i]) * 255.0)) & 0xff;
         result = result << 8 | byte;
     }
     return result;
 }
+
+void GammaColorInPlace(Color* colour, const Color& gamma)
+{
+    colour->r = static_cast<float>(GammaComponent(colour->r, gamma.r));
+    colour->g = static_cast<float>(GammaComponent(colour->g, gamma.g));
+    colour->b = static_cast<float>(GammaComponent(colour->b, gamma.b));
+}
+
+float TriangleArea(Vec3 a, Vec3 b, Vec3 c) { return 0.5f * Length(Cross(b - a, c - a)); }
 
 }  // namespace ray

@@ -11,9 +11,17 @@ namespace ray {
 void PrepareScene(Node* root, model::Pool* pool);
 void PrepareNode(ListHead* list);
 void PrepareSubtree(model::Pool* pool, Node* node);
+// PrepareSubtree that also builds the meshes' grids (in pool) and prepares
+// lights as a render does (a damaged mesh is switched off, a light with too
+// few samples becomes a point light).
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node);
 void PrepareConditions(Node* node);
 void FreeRenderData(Node* root, model::Pool* pool);
 uint32_t GammaColor(const Color& colour, const Color& gamma);
+// The clamped, gamma-corrected components written back into colour.
+void GammaColorInPlace(Color* colour, const Color& gamma);
+// Half the length of the cross product of two edges.
+float TriangleArea(Vec3 a, Vec3 b, Vec3 c);
 void ClampGammas(Color* gamma);
 
 void PrepareObject(Node* object);
@@ -32,6 +40,10 @@ void RasterTriangle(Node* mesh, const double a[3], const double b[3], const doub
 int AddTriangleToCell(Node* mesh, int32_t cell, int32_t triangle);
 Node* AllocCellEntry();
 void FreeCellEntries();
+// Makes the winding of each connected part of the mesh's triangles agree with
+// its first triangle (shared edges run opposite ways): 1, or 0 for a mesh with
+// damaged counts or indices (left unchanged).
+int UnifyTriangles(Node* mesh);
 
 // Spline shapes to triangle meshes; the new mesh or null.
 Node* SplineRotationToMesh(ListHead* list, Node* shape, model::Pool* pool);

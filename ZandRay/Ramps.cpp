@@ -67,13 +67,30 @@ void RampPoint(Ramp ramp, Vec3* out, double s)
     *out = Vec3{p.x, p.y, p.z};
 }
 
-void MarmorColor(Vec3 p, Color* colour)
+namespace {
+
+// The marble's vein position in [0, 1]: a turbulent sine across the point.
+double MarmorVein(Vec3 p)
 {
     double t = Turbulence(p);
-    double s = (std::sin(p.x + 0.5 * p.y + 0.3 * p.z + t) + 1) * 0.5;
+    return (std::sin(p.x + 0.5 * p.y + 0.3 * p.z + t) + 1) * 0.5;
+}
+
+}  // namespace
+
+void MarmorColor(Vec3 p, Color* colour)
+{
+    double s = MarmorVein(p);
     Vec3 q;
     RampPoint(Ramp::Marmor, &q, s);
     *colour = Color{0, q.y, q.y, q.y};
+}
+
+void MarmorColor4(Vec3 p, const Color colours[4], Color* colour)
+{
+    double s = MarmorVein(p);
+    int band = s >= 0 ? static_cast<int>(s * 4) : 0;  // NaN and a negative vein take the first
+    *colour = colours[band > 3 ? 3 : band];
 }
 
 void WoodColor(Vec3 p, Color* colour)

@@ -1,9 +1,11 @@
 #include "ZandRay/Render.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "ZandDiag/Display.h"
 #include "ZandRay/PictureBinding.h"
 #include "ZandRay/Prepare.h"
 #include "ZandRay/Tracer.h"
@@ -55,19 +57,6 @@ void WorldBox(Node* first, model::Vec3* origin, model::Vec3* size)
     *size = model::Vec3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
 }
 
-// A colour display of the command's own: the picture buffer and size.
-struct LocalDisplay {
-    diag::DisplayInfo info{};
-    std::vector<uint32_t> pixels;
-    LocalDisplay(int32_t w, int32_t h) : pixels(static_cast<size_t>(w) * h)
-    {
-        info.width = w;
-        info.height = h;
-        info.kind = diag::kDisplayColor;
-        info.pixels = pixels.data();
-    }
-};
-
 // Swaps the Pictures folder option for one command.
 struct PicturesFolder {
     char saved[model::kPathMax];
@@ -78,23 +67,6 @@ struct PicturesFolder {
     }
     ~PicturesFolder() { std::memcpy(model::programOptions.pictures, saved, sizeof saved); }
 };
-
-void ResetSegments(diag::DisplayInfo* d)
-{
-    d->outputRow = 0;
-    d->outputColumn = 0;
-    d->outputLine = d->pixels;
-}
-
-void PutRow(diag::DisplayInfo* d, const uint32_t* row, int32_t width)
-{
-    if (d->kind != diag::kDisplayColor || !d->pixels || d->outputRow >= d->height)
-        return;
-    int32_t n = width < d->width ? width : d->width;
-    std::memcpy(d->pixels + static_cast<size_t>(d->outputRow) * d->width, row, sizeof(uint32_t) * n);
-    ++d->outputRow;
-    d->outputLine = d->pixels + static_cast<size_t>(d->outputRow < d->height ? d->outputRow : 0) * d->width;
-}
 
 model::GlobalNode* testRoot = nullptr;
 model::ObjectNode* floorObject = nullptr;
@@ -134,14 +106,15 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
     if (!gammaEnable)
         gRender.gamma = Color{0, 1.0f, 1.0f, 1.0f};
     model::RebuildHierarchy(root);
-    if (display->kind == diag::kDisplayColor)
-        ResetSegments(display);
+    const bool colour = display->kind == diag::kDisplayColor;
+    if (colour)
+        diag::ResetSegments(display);
     int32_t width = F<int32_t>(root, global::kWidth), height = F<int32_t>(root, global::kHeight);
     if (width > kMaxPictureSide || height > kMaxPictureSide)
         width = height = 0;  // a damaged size: nothing is traced
     std::vector<uint32_t> own;
     uint32_t* pixels = row;
-    if (!pixels && width > 0) {
+    if (!pixels && sink && width > 0) {
         own.resize(static_cast<size_t>(width));
         pixels = own.data();
     }
@@ -161,13 +134,18 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
             int hit = phong ? PTraceRay(&r, root, 0, 1, 1.0) : VTraceRay(&r, root, 0, 1, 1.0);
             if (!hit)
                 BackgroundColor(x, y, &r, root, &r.color);
-            pixels[i] = GammaColor(r.color, gRender.gamma);
+            const uint32_t pixel = GammaColor(r.color, gRender.gamma);
+            if (colour)
+                diag::PutPixel(display, pixel);
+            if (pixels)
+                pixels[i] = pixel;
             x += dx;
         }
         y -= dy;
         if (row)
             imagesave::SaveImageLine(display, row);
-        PutRow(display, pixels, width);
+        if (colour)
+            diag::FlushLine(display);
         if (sink && sink->row)
             sink->row(pixels, width, j, sink->user);
     }
@@ -201,30 +179,36 @@ int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* si
     }
     char folder[model::kPathMax], name[model::kPathMax];
     model::SplitPath(path, folder, name);
-    LocalDisplay display(160, 120);
+    diag::DisplayInfo* display = diag::ColorDisplay(160, 120, name);
+    if (!display) {
+        model::MemFreeAll(&renderPool);
+        return kRenderNoDisplay;
+    }
     int32_t status = kRenderNoFile;
     {
         PicturesFolder swap(folder);
-        world->pictureWidth = 160;
-        world->pictureHeight = 120;
+        world->pictureWidth = display->width;
+        world->pictureHeight = display->height;
         world->worldSetting |= 2;
-        if (imagesave::SaveImageOpen(name, &display.info, imagesave::kImageJPEG)) {
+        if (imagesave::SaveImageOpen(name, display, imagesave::kImageJPEG)) {
             uint32_t row[160];
-            RenderPicture(copy, name, &display.info, row, sink);
-            if (imagesave::SaveImageClose(&display.info))
+            RenderPicture(copy, name, display, row, sink);
+            if (imagesave::SaveImageClose(display))
                 status = kRenderDone;
+            diag::WaitColorDisplay(display);
         }
     }
+    diag::CloseColorDisplay(display);
     model::MemFreeAll(&renderPool);
     return status;
 }
 
-int32_t SaveObjectPicture(model::GlobalNode* root, model::ObjectNode* object, diag::DisplayInfo* display,
-                          const char* path, const RowSink* sink)
+namespace {
+
+// The thumbnail from step 2 on, into an open display.
+int32_t RenderThumbnail(model::GlobalNode* root, model::ObjectNode* object, diag::DisplayInfo* display,
+                        const char* path, const RowSink* sink)
 {
-    LocalDisplay own(120, 120);
-    if (!display)
-        display = &own.info;
     root->objects.listClass = model::kClassObject;
     root->lights.listClass = model::kClassLight;
     root->specials.listClass = model::kClassSpecial;
@@ -259,25 +243,40 @@ int32_t SaveObjectPicture(model::GlobalNode* root, model::ObjectNode* object, di
                           L * display->width / display->height, L);
     InitTestLight(&test->eye, 8 * s);
     Node* copy = CopyWorldTree(object, &renderPool);
+    auto* row = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(display->width), sizeof(uint32_t)));
     int32_t status = kRenderNoMemory;
-    if (copy) {
+    if (copy && row) {
         model::ListAddTail(&test->objects, copy);
         char folder[model::kPathMax], name[model::kPathMax];
         model::SplitPath(path, folder, name);
         PicturesFolder swap(folder);
-        status = kRenderNoFile;
-        // The name cut at its first dot, then ".TGA".
-        if (imagesave::AddImageExtension(name, imagesave::kImageTarga, sizeof name) == 0 &&
-            imagesave::SaveImageOpen(name, display, imagesave::kImageTarga)) {
-            std::vector<uint32_t> row(static_cast<size_t>(display->width));
-            RenderPicture(test, name, display, row.data(), sink);
-            if (imagesave::SaveImageClose(display))
-                status = kRenderDone;
-        }
+        // The name cut at its first dot, then ".TGA"; a name too long for
+        // that opens no file, and the picture is still traced into the display.
+        const bool named = imagesave::AddImageExtension(name, imagesave::kImageTarga, sizeof name) == 0;
+        const bool open = named && imagesave::SaveImageOpen(name, display, imagesave::kImageTarga);
+        RenderPicture(test, static_cast<model::ObjectNode*>(copy)->name, display, row, sink);
+        status = open && imagesave::SaveImageClose(display) ? kRenderDone : kRenderNoFile;
     }
+    std::free(row);
     // The test root's lists must not point into the freed render pool.
     model::ListInit(&test->objects);
     model::ListInit(&test->lights);
+    return status;
+}
+
+}  // namespace
+
+int32_t SaveObjectPicture(model::GlobalNode* root, model::ObjectNode* object, diag::DisplayInfo* display,
+                          const char* path, const RowSink* sink)
+{
+    diag::DisplayInfo* own = display ? nullptr : diag::ColorDisplay(120, 120, path);
+    if (!display && !own) {
+        model::Beep();
+        return kRenderNoDisplay;
+    }
+    const int32_t status = RenderThumbnail(root, object, display ? display : own, path, sink);
+    if (own)
+        diag::CloseColorDisplay(own);
     model::MemFreeAll(&renderPool);
     return status;
 }

@@ -10,9 +10,8 @@
 
 namespace ray {
 
-// Receives every finished row (0x00RRGGBB words, width of the root's picture):
-// stands in for the display's PutPixel and FlushLine until the toolkit's
-// colour display draws them.
+// Observes every finished row (0x00RRGGBB words, width of the root's picture)
+// after the display showed it: the benchmark keeps its pictures through it.
 struct RowSink {
     void (*row)(const uint32_t* pixels, int32_t width, int32_t y, void* user);
     void* user;
@@ -21,8 +20,10 @@ struct RowSink {
 // The render pool every render command copies its world into.
 model::Pool& RenderPool();
 
-// Traces a world row by row; rows go to the image writer when row is given
-// (a buffer of the root's picture width) and to the sink. A null display beeps.
+// Traces a world row by row into a colour display (PutPixel, FlushLine per row);
+// rows also go to the image writer when row is given (a buffer of the root's
+// picture width) and to the sink. A null display beeps. Runs to the end: a
+// display the user closed meanwhile only stops showing the rows.
 void RenderPicture(Node* root, const char* name, diag::DisplayInfo* display, uint32_t* row,
                    const RowSink* sink = nullptr);
 
@@ -32,11 +33,14 @@ enum RenderStatus : int32_t {
     kRenderNoMemory = 1,
     kRenderNoFile = 2,    // the picture file could not be written
     kRenderNoExtent = 3,  // thumbnail of an object without extent (beeped)
+    kRenderNoDisplay = 4, // no colour display could be opened
 };
 
-// Preview Save: the whole world into a 160 x 120 JPEG picture at path.
+// Preview Save: the whole world into a 160 x 120 JPEG picture at path, shown
+// in a colour display until the user closes it.
 int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* sink = nullptr);
-// The 120 x 120 Targa thumbnail of an object beside its object file (path).
+// The Targa thumbnail of an object beside its object file (path), in display
+// or, when null, in a 120 x 120 colour display of its own closed at once.
 int32_t SaveObjectPicture(model::GlobalNode* root, model::ObjectNode* object, diag::DisplayInfo* display,
                           const char* path, const RowSink* sink = nullptr);
 

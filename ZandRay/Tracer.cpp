@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZandRay/Hierarchy.h"
+#include "ZandRay/IllumCache.h"
 #include "ZandRay/Lights.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Normals.h"
@@ -40,7 +41,8 @@ bool Normalise(Vec3* d)
     return true;
 }
 
-enum class Model { Phong, Varnik };
+// Illum: the Varnik model with the surface light gathered from the illumination cache.
+enum class Model { Phong, Varnik, Illum };
 
 // Entry steps 4 and 6-8 shared by both models: the nearest hit, its material,
 // normal and the reflected and refracted directions. Returns the shape or null.
@@ -88,7 +90,9 @@ void Lights(Node* root, const HitInfo& hit, Color* colour, ShadeFunc shade, Shad
 // Traces a secondary ray and takes the background when it misses; true on a hit.
 bool Secondary(Ray* r, Node* root, int inside, int depth, double weight, Model model)
 {
-    int got = model == Model::Phong ? PTraceRay(r, root, inside, depth, weight) : VTraceRay(r, root, inside, depth, weight);
+    int got = model == Model::Phong    ? PTraceRay(r, root, inside, depth, weight)
+              : model == Model::Varnik ? VTraceRay(r, root, inside, depth, weight)
+                                       : TraceIllumRay(r, root, inside, depth, weight);
     if (!got)
         BackgroundOfRay(r, root);
     return got != 0;
@@ -205,7 +209,9 @@ int PTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
     return 1;
 }
 
-int VTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
+namespace {
+
+int VarnikTrace(Ray* ray, Node* root, int inside, int depth, double weight, Model model)
 {
     Black(&ray->color);
     if (weight < gRender.minimumWeight)
@@ -215,23 +221,24 @@ int VTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
     HitInfo hit;
     double t;
     int C;
-    Node* s = Hit(ray, root, &inside, depth, Model::Varnik, &hit, &t, &C);
+    Node* s = Hit(ray, root, &inside, depth, model, &hit, &t, &C);
     if (!s) {
         if (!gRender.fogNode)
             return 0;
         ray->color = gRender.fogColor;
         return 1;
     }
+    const Vec3 uv = F<Vec3>(s, shape::kParams);  // before the secondary rays move them
     int g = inside ? 0 : 1;
     if (hit.refraction == 1.0)
         g = 0;
     if (depth < gRender.maximumDepth) {
         if ((!inside || !C) && hit.reflection > 0)
-            Secondary(&hit.reflected, root, inside, depth + 1, weight * hit.reflection, Model::Varnik);
+            Secondary(&hit.reflected, root, inside, depth + 1, weight * hit.reflection, model);
         else
             hit.reflection = 0;
         if (C)
-            Secondary(&hit.refracted, root, g, depth + 1, weight * hit.transparency, Model::Varnik);
+            Secondary(&hit.refracted, root, g, depth + 1, weight * hit.transparency, model);
         else
             hit.transparency = 0;
     } else {
@@ -239,7 +246,15 @@ int VTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
         hit.transparency = 0;
     }
     SetTraceDepth(depth);
-    Lights(root, hit, &ray->color, VShade, IntersectScene);
+    if (model == Model::Varnik) {
+        Lights(root, hit, &ray->color, VShade, IntersectScene);
+    } else {
+        Color light;
+        GatherIllum(s, uv.x, uv.y, &light);
+        ray->color.r = light.r * hit.diffuse.r;
+        ray->color.g = light.g * hit.diffuse.g;
+        ray->color.b = light.b * hit.diffuse.b;
+    }
     Scale(&ray->color, 0.5);
     if (hit.reflection > 0)
         AddScaled(&ray->color, hit.reflected.color, hit.reflection);
@@ -247,6 +262,18 @@ int VTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
         AddScaled(&ray->color, hit.refracted.color, hit.transparency);
     ApplyFog(&ray->color, t);
     return 1;
+}
+
+}  // namespace
+
+int VTraceRay(Ray* ray, Node* root, int inside, int depth, double weight)
+{
+    return VarnikTrace(ray, root, inside, depth, weight, Model::Varnik);
+}
+
+int TraceIllumRay(Ray* ray, Node* root, int inside, int depth, double weight)
+{
+    return VarnikTrace(ray, root, inside, depth, weight, Model::Illum);
 }
 
 }  // namespace ray

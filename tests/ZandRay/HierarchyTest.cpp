@@ -153,3 +153,43 @@ TEST_F(Hierarchy, PickingEndsWhenThePoolRunsOut)
     EXPECT_EQ(chain->next, nullptr);
     model::MemFreeAll(&pickPool);
 }
+
+TEST_F(Hierarchy, SubtreeWithMeshesBuildsTheirGridsAndLights)
+{
+    Node* obj = scene.Object(root, {-20, -20, -20}, {40, 40, 40});
+    Node* m = scene.Mesh(obj, 4, 2);
+    mesh::Vertex* v = mesh::Vertices(m);
+    v[0].position = {-10, -10, 0};
+    v[1].position = {10, -10, 0};
+    v[2].position = {10, 10, 0};
+    v[3].position = {-10, 10, 0};
+    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
+    mesh::Triangles(m)[1] = mesh::Triangle{{0, 2, 3}, {}};
+    Node* spot = scene.Light(root, kSpotLight, {0, 0, 100}, 100);
+    F<Vec3>(spot, light::kSpotDir) = {0, 0, -4};
+    model::Pool pool;
+    // Picking's preparation leaves meshes alone: no grid, no hit.
+    PrepareSubtree(&pool, obj);
+    EXPECT_EQ(F<uint32_t>(m, mesh::kCells), 0u);
+    EXPECT_EQ(Trace({3, 4, 50}, {0, 0, -1}), nullptr);
+    // The variant builds the grid; stale cells of an earlier pool are dropped first.
+    F<uint32_t>(m, mesh::kCells) = 0xfffffff0u;
+    PrepareSubtreeMeshes(&pool, obj);
+    EXPECT_NE(F<uint32_t>(m, mesh::kCells), 0u);
+    EXPECT_EQ(Trace({3, 4, 50}, {0, 0, -1}), m);
+    EXPECT_NEAR(gTrace.nearest, 50, 1e-3);
+    EXPECT_EQ(Trace({15, 4, 50}, {0, 0, -1}), nullptr);
+    // A damaged mesh: switched off, its stale cells gone, missed without a crash.
+    F<uint32_t>(m, mesh::kCells) = 0xfffffff0u;
+    mesh::Triangles(m)[1].v[2] = 9;
+    PrepareSubtreeMeshes(&pool, obj);
+    EXPECT_EQ(F<uint32_t>(m, mesh::kCells), 0u);
+    EXPECT_EQ(Trace({3, 4, 50}, {0, 0, -1}), nullptr);
+    // Lights are prepared as a render prepares them.
+    gRender.lightCount = 0;
+    PrepareSubtreeMeshes(&pool, root);
+    EXPECT_EQ(gRender.lightCount, 1);
+    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -1);
+    FreeCellEntries();
+    model::MemFreeAll(&pool);
+}

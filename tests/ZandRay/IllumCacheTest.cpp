@@ -10,7 +10,9 @@
 
 #include "Scene.h"
 #include "ZandRay/IllumCache.h"
+#include "ZandRay/Materials.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/Tracer.h"
 #include "model/Options.h"
 #include "platform/kernel/Kernel.h"
 
@@ -99,6 +101,70 @@ TEST_F(Illum, OneSortedFilePerShape)
     EXPECT_EQ(nonEmpty, 1u);  // the far sphere's file stays empty
     FreeRenderData(root, &scene.pool);
     EXPECT_TRUE(Files(dir).empty());  // the files go with the cache
+}
+
+TEST_F(Illum, GatherSumsTheRecordsWithinTheRadius)
+{
+    scene.Light(root, kPointLight, {0, 0, 100}, 1000);
+    PrepareScene(root, &scene.pool);
+    Node* plane = HeadAt(HeadAt(root, global::kObjects)->first, object::kShapes)->first;
+    char name[32];
+    std::snprintf(name, sizeof name, "/%08lx.ipl", static_cast<unsigned long>(kernel::ArenaOffset(plane)));
+    const std::vector<IllumRecord> records = Records(dir + name);
+    ASSERT_GT(records.size(), 50u);
+    const double a = double(gIllumOptions.limit) * gIllumOptions.unit;
+    // No cut-outs: all 36 stencil points pass, m = 37, and the scale is 1 / IllumRPA.
+    std::vector<std::pair<float, float>> points;
+    for (size_t i = 0; i < records.size(); i += records.size() / 7)
+        points.push_back({records[i].u, records[i].v});
+    points.push_back({records.front().u - float(a) / 2, records.front().v});
+    points.push_back({5, 5});  // outside every record
+    int nonEmpty = 0;
+    for (auto [u, v] : points) {
+        double sum[3] = {0, 0, 0};
+        int32_t n = 0;
+        for (const IllumRecord& r : records) {
+            const double du = r.u - u, dv = r.v - v;
+            if (du * du + dv * dv < a * a) {
+                sum[0] += r.red, sum[1] += r.green, sum[2] += r.blue;
+                ++n;
+            }
+        }
+        Color c{0, 1, 1, 1};
+        EXPECT_EQ(GatherIllum(plane, u, v, &c), n) << u << " " << v;
+        EXPECT_NEAR(c.r, sum[0] / 2, 1e-4 * (1 + sum[0]));
+        EXPECT_NEAR(c.g, sum[1] / 2, 1e-4 * (1 + sum[1]));
+        EXPECT_NEAR(c.b, sum[2] / 2, 1e-4 * (1 + sum[2]));
+        nonEmpty += n > 0;
+    }
+    EXPECT_GE(nonEmpty, 7);
+    // The far sphere has no records; a shape outside the cache has no entry.
+    Node* sphere = HeadAt(HeadAt(root, global::kObjects)->first->next, object::kShapes)->first;
+    Color c{0, 1, 1, 1};
+    EXPECT_EQ(GatherIllum(sphere, 0, 0, &c), 0);
+    EXPECT_EQ(c.r + c.g + c.b, 0);
+    Node* other = scene.Sphere(nullptr, {0, 0, 0}, 1);
+    EXPECT_EQ(GatherIllum(other, records[0].u, records[0].v, &c), 0);
+    // A ray traced with the cached light: the gathered light times the diffuse
+    // colour, halved as the Varnik model halves its lights.
+    int lit = 0;
+    for (Vec3 target : {Vec3{10, 10, 0}, Vec3{-40, 25, 0}, Vec3{70, -5, 0}}) {
+        Ray r{{0, 0, 50}, target - Vec3{0, 0, 50}, Color{}};
+        ASSERT_EQ(TraceIllumRay(&r, root, 0, 1, 1.0), 1);
+        const Vec3 uv = F<Vec3>(plane, shape::kParams);
+        Color light, diffuse;
+        const int32_t n = GatherIllum(plane, uv.x, uv.y, &light);
+        MaterialColor(plane, &diffuse);
+        EXPECT_FLOAT_EQ(r.color.r, 0.5f * light.r * diffuse.r);
+        EXPECT_FLOAT_EQ(r.color.g, 0.5f * light.g * diffuse.g);
+        EXPECT_FLOAT_EQ(r.color.b, 0.5f * light.b * diffuse.b);
+        lit += n > 0 && r.color.r > 0;
+    }
+    EXPECT_GE(lit, 2);
+    Ray away{{0, 0, 50}, {0, 0, 1}, Color{}};
+    EXPECT_EQ(TraceIllumRay(&away, root, 0, 1, 1.0), 0);  // nothing hit, no fog
+    FreeRenderData(root, &scene.pool);
+    EXPECT_EQ(GatherIllum(plane, records[0].u, records[0].v, &c), 0);  // the cache is gone
 }
 
 TEST_F(Illum, OtherRootsAndSwitchedOffLightsWriteNothing)

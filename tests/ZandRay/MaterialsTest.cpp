@@ -225,6 +225,19 @@ TEST(Prepare, GammasAmbientLightsAndCamera)
     EXPECT_EQ(GammaColor(Color{0, 1.5f, 0.5f, -0.2f}, one), 0xff7f00u);
     EXPECT_EQ(GammaColor(Color{0, NAN, INFINITY, -INFINITY}, one), 0x00ff00u);
     EXPECT_EQ(GammaColor(Color{0, 0.25f, 0, 0}, Color{0, 2, 1, 1}) >> 16, 127u);
+    // In place: the same clamping and powers, written back as floats.
+    const Color g21{0, 1, 2, 1};
+    for (Color c : {Color{0, 1.5f, 0.25f, -0.2f}, Color{0, NAN, 0.81f, 0.5f}, Color{0, 0.3f, 0, 1}}) {
+        Color in = c;
+        GammaColorInPlace(&in, g21);
+        EXPECT_EQ(GammaColor(in, one), GammaColor(c, g21));
+        EXPECT_TRUE(in.r >= 0 && in.r <= 1 && in.g >= 0 && in.g <= 1 && in.b >= 0 && in.b <= 1);
+    }
+    Color c{0, 1.5f, 0.25f, NAN};
+    GammaColorInPlace(&c, g21);
+    EXPECT_FLOAT_EQ(c.r, 1.0f);
+    EXPECT_FLOAT_EQ(c.g, 0.5f);
+    EXPECT_EQ(c.b, 0.0f);
 
     ResetTrace();
     Scene scene;

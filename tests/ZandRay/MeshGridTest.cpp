@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -155,6 +157,62 @@ TEST_F(MeshGrid, DamagedIndicesSwitchTheMeshOff)
     Node* counts = scene.Mesh(nullptr, 3, 1);
     F<int32_t>(counts, mesh::kVertices) = 1000;  // more than the record holds
     EXPECT_EQ(PrepareMesh(counts), 0);
+}
+
+TEST(TriangleArea, HalfTheCrossProduct)
+{
+    EXPECT_FLOAT_EQ(TriangleArea({0, 0, 0}, {3, 0, 0}, {0, 4, 0}), 6);
+    EXPECT_FLOAT_EQ(TriangleArea({0, 4, 0}, {0, 0, 0}, {3, 0, 0}), 6);  // any corner order
+    EXPECT_FLOAT_EQ(TriangleArea({1, 1, 1}, {1, 3, 1}, {1, 1, 5}), 4);
+    EXPECT_EQ(TriangleArea({0, 0, 0}, {1, 1, 1}, {2, 2, 2}), 0);  // collinear corners
+}
+
+// A height field of n x n quads, two triangles each, all wound upwards; the
+// triangles listed in seeded random order so the spread is not row by row.
+TEST_F(MeshGrid, UnifyTrianglesTurnsEveryTriangleToTheSeedsWinding)
+{
+    const int n = 8, nv = (n + 1) * (n + 1), nt = 2 * n * n;
+    Node* m = scene.Mesh(nullptr, nv, nt);
+    mesh::Vertex* v = mesh::Vertices(m);
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            v[j * (n + 1) + i].position = Vec3{float(i), float(j), 3 * std::sin(i * 0.7f) * std::cos(j * 0.5f)};
+    std::vector<mesh::Triangle> up;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int32_t a = j * (n + 1) + i, b = a + 1, c = a + n + 1, d = c + 1;
+            up.push_back({{a, b, d}, {}});
+            up.push_back({{a, d, c}, {}});
+        }
+    std::mt19937 gen(11);
+    std::shuffle(up.begin(), up.end(), gen);
+    auto normalZ = [&](const mesh::Triangle& t) {
+        return Cross(v[t.v[1]].position - v[t.v[0]].position, v[t.v[2]].position - v[t.v[0]].position).z;
+    };
+    for (bool seedTurned : {false, true}) {
+        mesh::Triangle* t = mesh::Triangles(m);
+        std::copy(up.begin(), up.end(), t);
+        std::bernoulli_distribution turn(0.4);
+        for (int i = 0; i < nt; ++i)
+            if ((i == 0) ? seedTurned : turn(gen))
+                std::swap(t[i].v[1], t[i].v[2]);
+        ASSERT_EQ(UnifyTriangles(m), 1);
+        const bool seedUp = normalZ(t[0]) > 0;
+        EXPECT_EQ(seedUp, !seedTurned);  // the seed keeps its winding
+        std::set<std::pair<int32_t, int32_t>> directed;
+        for (int i = 0; i < nt; ++i) {
+            EXPECT_EQ(normalZ(t[i]) > 0, seedUp) << i;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(directed.insert({t[i].v[k], t[i].v[(k + 1) % 3]}).second);  // each way once
+        }
+    }
+    // A damaged index: refused, nothing turned.
+    mesh::Triangle* t = mesh::Triangles(m);
+    std::swap(t[1].v[1], t[1].v[2]);
+    t[5].v[0] = nv;
+    const std::vector<mesh::Triangle> before(t, t + nt);
+    EXPECT_EQ(UnifyTriangles(m), 0);
+    EXPECT_EQ(std::memcmp(before.data(), t, sizeof(mesh::Triangle) * nt), 0);
 }
 
 TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)

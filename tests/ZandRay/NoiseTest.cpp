@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Scene.h"
 #include "ZandRay/Noise.h"
@@ -97,4 +98,26 @@ TEST_F(NoiseFixture, TurbulenceRampsAndProceduralColours)
     MarmorColor(Vec3{-1.5707963f, 0, 0}, &c);
     EXPECT_NEAR(c.r, 0.5, 1e-3);
     EXPECT_EQ(c.model, 0);
+    // Four colours by the quarter of the vein (sin(p.x) + 1) / 2 here.
+    const Color four[4] = {{0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}, {0, 1, 1, 1}};
+    const struct {
+        float x;
+        int band;
+    } veins[] = {{-1.5707963f, 0}, {-0.6f, 0}, {-0.3f, 1}, {0.1f, 2}, {0.9f, 3}, {1.5707963f, 3}};
+    for (const auto& vein : veins) {
+        MarmorColor4(Vec3{vein.x, 0, 0}, four, &c);
+        EXPECT_EQ(std::memcmp(&c, &four[vein.band], sizeof c), 0) << vein.x;
+    }
+    // With the lattice every point still takes one of the four, and all four occur.
+    InitNoise();
+    bool seen[4] = {};
+    for (int i = 0; i < 400; ++i) {
+        MarmorColor4(Vec3{i * 0.07f, i * 0.13f, i * 0.011f}, four, &c);
+        int k = 0;
+        while (k < 4 && std::memcmp(&c, &four[k], sizeof c) != 0)
+            ++k;
+        ASSERT_LT(k, 4) << i;
+        seen[k] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }

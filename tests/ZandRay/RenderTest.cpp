@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,9 @@
 #include "model/OptionTables.h"
 #include "model/Options.h"
 #include "model/Log.h"
+#include "ZandDiag/Display.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
 #include "platform/kernel/Kernel.h"
 
 using namespace raytest;
@@ -61,6 +65,15 @@ struct Render : ::testing::Test {
         dir = ::testing::TempDir() + "/render-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         mkdir(dir.c_str(), 0755);
         model::SetDefaultOptionsFile(nullptr);
+        platform::ResetWindowSystem();
+        diag::ResetDisplayModes();
+        ASSERT_NE(diag::RegisterDisplayClass(nullptr), 0);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(diag::OpenDisplayCount(), 0);  // every command closes what it opened
+        diag::ResetDisplayModes();
+        platform::ResetWindowSystem();
     }
     // The static test scene seen from the front, as the material preview shows it.
     model::GlobalNode* TestScene()
@@ -87,15 +100,44 @@ struct Render : ::testing::Test {
         root->lowerBackground = {1, 0, 0, 0.2f};
         return root;
     }
-    Picture Trace(Node* world)
+    // One sphere and no light: Preview Save lights it from the eye.
+    model::GlobalNode* BallWorld(model::Pool* pool)
+    {
+        model::GlobalNode* world = model::AllocGlobal(pool);
+        std::memcpy(static_cast<void*>(world), TestScene(), 280);
+        world->next = world->previous = nullptr;
+        model::ListInit(&world->objects);
+        model::ListInit(&world->lights);
+        model::ObjectNode* obj = model::AllocObject(pool, 1, "ball");
+        obj->boxOrigin = {-60, -60, -60};
+        obj->boxSize = {120, 120, 120};
+        model::ListAddTail(&world->objects, obj);
+        model::SphereShape* s = model::AllocSphere(pool, 0x50000002);
+        s->radius = {50, 0, 0};
+        model::ListAddTail(&obj->shapes, s);
+        world->kind = 0x7ff01002;
+        return world;
+    }
+    // Renders a copy of world into a colour display of its picture size (a
+    // bare record when no window holds that size); the rows as the sink saw
+    // them, and in shown the picture the display holds afterwards.
+    Picture Trace(Node* world, std::vector<uint32_t>* shown = nullptr)
     {
         Picture p;
         Node* copy = CopyWorldTree(world, &RenderPool());
         EXPECT_NE(copy, nullptr);
-        diag::DisplayInfo display{};
-        display.kind = diag::kDisplayColor;
+        const int32_t w = F<int32_t>(world, global::kWidth), h = F<int32_t>(world, global::kHeight);
+        diag::DisplayInfo bare{};
+        bare.kind = diag::kDisplayColor;
+        diag::DisplayInfo* window = w > 0 && h > 0 && int64_t{w} * h <= 1 << 20 ? diag::ColorDisplay(w, h, "t") : nullptr;
         RowSink sink{Collect, &p};
-        RenderPicture(copy, "test", &display, nullptr, &sink);
+        RenderPicture(copy, "test", window ? window : &bare, nullptr, &sink);
+        if (window) {
+            EXPECT_EQ(window->outputRow, h);
+            if (shown)
+                shown->assign(window->pixels, window->pixels + size_t(w) * h);
+            diag::CloseColorDisplay(window);
+        }
         return p;
     }
 };
@@ -104,9 +146,11 @@ struct Render : ::testing::Test {
 
 TEST_F(Render, GoldenTestSceneWithinTolerance)
 {
-    Picture p = Trace(TestScene());
+    std::vector<uint32_t> shown;
+    Picture p = Trace(TestScene(), &shown);
     ASSERT_EQ(p.width, 160);
     ASSERT_EQ(p.height, 120);
+    EXPECT_EQ(shown, p.pixels);  // the display shows every row as traced (32-bit screen: no dither)
     const std::string golden = std::string(OMBRIX_TEST_DATA) + "/ray/test-scene-160x120.ppm";
     if (std::getenv("RAY_WRITE_GOLDEN")) {
         std::ofstream f(golden, std::ios::binary);
@@ -183,19 +227,7 @@ TEST_F(Render, GammaEnableZeroIgnoresTheGammas)
 TEST_F(Render, PreviewSaveWritesA160By120JpegWhereAsked)
 {
     model::Pool pool;
-    model::GlobalNode* world = model::AllocGlobal(&pool);
-    std::memcpy(static_cast<void*>(world), TestScene(), 280);
-    world->next = world->previous = nullptr;
-    model::ListInit(&world->objects);
-    model::ListInit(&world->lights);
-    // One sphere and no light: the command lights it from the eye.
-    model::ObjectNode* obj = model::AllocObject(&pool, 1, "ball");
-    obj->boxOrigin = {-60, -60, -60};
-    obj->boxSize = {120, 120, 120};
-    model::ListAddTail(&world->objects, obj);
-    model::SphereShape* s = model::AllocSphere(&pool, 0x50000002);
-    s->radius = {50, 0, 0};
-    model::ListAddTail(&obj->shapes, s);
+    model::GlobalNode* world = BallWorld(&pool);
     world->kind = 0x7ff01002;
     std::strcpy(model::programOptions.pictures, "/nonexistent-pictures");
     std::string path = dir + "/preview.jpg";
@@ -210,8 +242,14 @@ TEST_F(Render, PreviewSaveWritesA160By120JpegWhereAsked)
     std::string corner = Shell("convert '" + path + "' -format '%[fx:p{2,2}.r*255]' info:");
     EXPECT_GT(std::atof(centre.c_str()), std::atof(corner.c_str()) + 20);
     EXPECT_EQ(world->lights.first.get(), nullptr);  // only the copy got the light
-    // A folder that cannot be written: the command says so.
-    EXPECT_EQ(PreviewSave(world, "/nonexistent-folder/x.jpg"), kRenderNoFile);
+    // A folder that cannot be written: the command says so, traces nothing and
+    // does not wait for the user (no beep).
+    const int beeps = kernel::BeepCount();
+    Picture none;
+    RowSink sink{Collect, &none};
+    EXPECT_EQ(PreviewSave(world, "/nonexistent-folder/x.jpg", &sink), kRenderNoFile);
+    EXPECT_EQ(none.height, 0);
+    EXPECT_EQ(kernel::BeepCount(), beeps);
     model::programOptions.pictures[0] = '\0';
     model::MemFreeAll(&pool);
 }
@@ -246,6 +284,104 @@ TEST_F(Render, ThumbnailBesideTheObjectFile)
     EXPECT_EQ(SaveObjectPicture(world, obj, nullptr, path.c_str()), kRenderNoExtent);
     EXPECT_EQ(kernel::BeepCount(), beeps + 1);
     EXPECT_FALSE(Exists(tga));
+    model::MemFreeAll(&pool);
+}
+
+namespace {
+
+// Watches Preview Save's display from the rows: which window they went to,
+// whether it showed them, and the user's close after row closeAt.
+struct Watch {
+    int32_t closeAt = -1;
+    int32_t rows = 0, shownRows = 0, closedRows = 0;
+    std::string title;
+    int32_t width = 0, height = 0;
+};
+
+void WatchRow(const uint32_t* row, int32_t width, int32_t y, void* user)
+{
+    auto* w = static_cast<Watch*>(user);
+    diag::DisplayInfo* d = diag::FirstColorDisplay();
+    ++w->rows;
+    if (!d)
+        return;
+    w->title = d->title;
+    w->width = d->width;
+    w->height = d->height;
+    w->closedRows += d->closed;
+    if (d->outputRow == y + 1 && std::equal(row, row + width, d->pixels + size_t(y) * d->width))
+        ++w->shownRows;
+    if (y == w->closeAt)
+        win::SendMessageA(d->window, win::WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+TEST_F(Render, PreviewSaveShowsItsRowsAndFinishesWhenTheUserClosesTheDisplay)
+{
+    model::Pool pool;
+    model::GlobalNode* world = BallWorld(&pool);
+    const std::string path = dir + "/shown.jpg";
+    Watch open;
+    RowSink sink{WatchRow, &open};
+    ASSERT_EQ(PreviewSave(world, path.c_str(), &sink), kRenderDone);
+    EXPECT_EQ(open.title, "shown.jpg");
+    EXPECT_EQ(open.width, 160);
+    EXPECT_EQ(open.height, 120);
+    EXPECT_EQ(open.shownRows, 120);
+    EXPECT_EQ(open.closedRows, 0);
+    // Closed by the user after row 40: the render cannot be aborted, so the
+    // file is still complete, and the command closes the display without waiting.
+    Watch closing;
+    closing.closeAt = 40;
+    sink.user = &closing;
+    const std::string second = dir + "/closed.jpg";
+    ASSERT_EQ(PreviewSave(world, second.c_str(), &sink), kRenderDone);
+    EXPECT_EQ(closing.rows, 120);
+    EXPECT_EQ(closing.closedRows, 120 - 41);
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + second + "'"), "160 120");
+    EXPECT_EQ(Shell("cmp -s '" + path + "' '" + second + "' && echo same"), "same\n");
+    model::MemFreeAll(&pool);
+}
+
+TEST_F(Render, NoDisplayNoPicture)
+{
+    model::Pool pool;
+    model::GlobalNode* world = BallWorld(&pool);
+    win::UnregisterClassA(diag::kDisplayClassName, nullptr);
+    const std::string path = dir + "/none.jpg";
+    std::strcpy(model::programOptions.pictures, "/kept");
+    EXPECT_EQ(PreviewSave(world, path.c_str()), kRenderNoDisplay);
+    EXPECT_FALSE(Exists(path));
+    EXPECT_STREQ(model::programOptions.pictures, "/kept");
+    // The thumbnail beeps.
+    model::ObjectNode* obj = static_cast<model::ObjectNode*>(world->objects.first.get());
+    const int beeps = kernel::BeepCount();
+    EXPECT_EQ(SaveObjectPicture(world, obj, nullptr, (dir + "/ball.zod").c_str()), kRenderNoDisplay);
+    EXPECT_EQ(kernel::BeepCount(), beeps + 1);
+    EXPECT_FALSE(Exists(dir + "/ball.TGA"));
+    model::programOptions.pictures[0] = '\0';
+    model::MemFreeAll(&pool);
+}
+
+TEST_F(Render, ThumbnailIntoTheCallersDisplay)
+{
+    model::Pool pool;
+    model::GlobalNode* world = BallWorld(&pool);
+    model::ObjectNode* obj = static_cast<model::ObjectNode*>(world->objects.first.get());
+    diag::DisplayInfo* d = diag::ColorDisplay(64, 48, "caller");
+    ASSERT_NE(d, nullptr);
+    // The picture takes the display's size.
+    EXPECT_EQ(SaveObjectPicture(world, obj, d, (dir + "/ball.zod").c_str()), kRenderDone);
+    EXPECT_EQ(Shell("identify -format '%w %h' '" + dir + "/ball.TGA'"), "64 48");
+    // A folder that cannot be written: still traced into the display (the grey
+    // background in a corner), the failure reported, the caller's display kept open.
+    std::fill(d->pixels, d->pixels + 64 * 48, 0u);
+    EXPECT_EQ(SaveObjectPicture(world, obj, d, "/nonexistent-folder/ball.zod"), kRenderNoFile);
+    EXPECT_EQ(d->outputRow, 48);
+    EXPECT_EQ(d->pixels[0], 0xB2B2B2u);
+    EXPECT_EQ(diag::OpenDisplayCount(), 1);
+    diag::CloseColorDisplay(d);
     model::MemFreeAll(&pool);
 }
 
