@@ -29,13 +29,7 @@ struct ComboState {
 
 int FieldHeight(HWND hwnd, ComboState* s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ControlFont(s->font)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 8;
+    return ControlFontHeight(hwnd, s->font) + 8;
 }
 
 void FitField(HWND hwnd, ComboState* s)
@@ -185,13 +179,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         FreeControlState<ComboState>(hwnd);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { Paint(hwnd, s, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);

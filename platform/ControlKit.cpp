@@ -157,6 +157,17 @@ std::vector<Line> BreakLines(HDC dc, const std::string& text, int width, unsigne
 
 } // namespace
 
+int ControlFontHeight(HWND hwnd, HFONT font)
+{
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ControlFont(font)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    return tm.tmHeight;
+}
+
 RECT DrawLabel(HDC dc, const RECT& rect, const std::string& text, unsigned flags, COLORREF color)
 {
     TEXTMETRICA tm{};

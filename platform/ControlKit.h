@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/Gdi.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -50,6 +51,20 @@ char MnemonicOf(const std::string& text);
 
 // The font a control was given with WM_SETFONT, else the dialog font default.
 win::HFONT ControlFont(win::HFONT given);
+
+// Height of a line of the control's font (ControlFont of `font`) on hwnd.
+int ControlFontHeight(win::HWND hwnd, win::HFONT font);
+
+// Answers WM_PAINT: paint(dc) between BeginPaint and EndPaint.
+template <typename F>
+win::LRESULT PaintControl(win::HWND hwnd, F&& paint)
+{
+    win::PAINTSTRUCT ps;
+    win::HDC dc = win::BeginPaint(hwnd, &ps);
+    paint(dc);
+    win::EndPaint(hwnd, &ps);
+    return 0;
+}
 
 std::string WindowText(win::HWND hwnd);
 

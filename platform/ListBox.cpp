@@ -33,13 +33,7 @@ int ItemHeight(HWND hwnd, ListState* s)
 {
     if (s->itemHeight > 0)
         return s->itemHeight;
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ControlFont(s->font)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    s->itemHeight = std::max<int>(1, tm.tmHeight + 1);
+    s->itemHeight = std::max<int>(1, ControlFontHeight(hwnd, s->font) + 1);
     return s->itemHeight;
 }
 
@@ -194,13 +188,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY:
         FreeControlState<ListState>(hwnd);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { Paint(hwnd, s, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: UpdateScrollBar(hwnd, s); return 0;
     case WM_SETFONT:

@@ -27,13 +27,7 @@ struct StatusState {
 
 int BarHeight(HWND hwnd, StatusState* s)
 {
-    HDC dc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(ControlFont(s->font)));
-    TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    return tm.tmHeight + 6;
+    return ControlFontHeight(hwnd, s->font) + 6;
 }
 
 // Docks the bar at its parent's bottom edge, or keeps its place; its height follows the font.
@@ -104,13 +98,7 @@ LRESULT StatusProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         FreeControlState<StatusState>(hwnd);
         return 0;
     case WM_SIZE: return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, s, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
+    case WM_PAINT: return PaintControl(hwnd, [&](HDC dc) { Paint(hwnd, s, dc); });
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
