@@ -11,39 +11,41 @@ ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 // Number of the current mesh ray (0 never names a ray: fresh marks are 0).
 uint32_t rayNumber = 0;
 
-}  // namespace
+// The ray test of one triangle of a prepared mesh, once per ray; t when the
+// triangle gives a new nearest accepted hit (stored in the mesh), else -1.
+struct TriangleTest {
+    Node* m;
+    const mesh::GridTriangle* pre;
+    uint32_t* marks;
+    int32_t w, h;
+    const Ray& ray;
 
-double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
-{
-    const int32_t n = F<int32_t>(m, mesh::kResolution);
-    char* block = reinterpret_cast<char*>(Cells(m));
-    const auto* pre = reinterpret_cast<const mesh::GridTriangle*>(block + mesh::GridCellBytes(n));
-    auto* marks = reinterpret_cast<uint32_t*>(
-        block + mesh::GridCellBytes(n) + sizeof(mesh::GridTriangle) * uint64_t(F<int32_t>(m, mesh::kTriangles)));
-    const int32_t w = F<int32_t>(m, mesh::kColumns), h = F<int32_t>(m, mesh::kRows);
-    const double minimum = gRender.minimumDistance;
-    const Vec3 D = ray.direction;
-    double result = -1;
-    for (Node* e = cell->first; e; e = e->next) {
-        int32_t i = F<int32_t>(e, sizeof(Node));
+    TriangleTest(Node* mesh, const Ray& r)
+        : m(mesh), pre(mesh::GridTriangles(mesh)), marks(mesh::GridMarks(mesh)),
+          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)), ray(r)
+    {
+    }
+
+    double operator()(int32_t i) const
+    {
         if (marks[i] == rayNumber)
-            continue;  // tested in an earlier cell of this ray
+            return -1;  // tested in an earlier cell of this ray
         marks[i] = rayNumber;
         ++gTrace.stats.triangles;
         const mesh::GridTriangle& T = pre[i];
+        const Vec3 D = ray.direction;
         float dn = Dot(T.normal, D);
         if (dn == 0)
-            continue;
+            return -1;
         double q = -1.0 / dn;
         Vec3 V = ray.origin - T.a;
         double t = Dot(T.normal, V) * q;
-        if (t < minimum || t >= gTrace.nearest)
-            continue;
+        if (t < gRender.minimumDistance || t >= gTrace.nearest)
+            return -1;
         Vec3 W = Cross(V, D);
-        const Vec3 E1 = T.e1, E2 = T.e2;
-        float b1 = static_cast<float>(Dot(W, E2) * q), b2 = static_cast<float>(-Dot(W, E1) * q);
+        float b1 = static_cast<float>(Dot(W, T.e2) * q), b2 = static_cast<float>(-Dot(W, T.e1) * q);
         if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
-            continue;
+            return -1;
         int32_t k = (i % (2 * w)) / 2, row = i / (2 * w);
         float u, v;
         if (i % 2 == 0) {
@@ -56,53 +58,63 @@ double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
         F<Vec3>(m, shape::kParams) = {u, v, 0};
         F<Vec3>(m, shape::kLocal) = {u, v, 0};
         if (!CheckConditions(u, v, HeadAt(m, shape::kConditions)))
-            continue;
+            return -1;
         F<float>(m, mesh::kB1) = b1;
         F<float>(m, mesh::kB2) = b2;
         F<int32_t>(m, mesh::kHitTriangle) = i;
         gTrace.nearest = t;
-        result = t;
+        return t;
     }
-    return result;
-}
+};
 
-double IntersectMesh(Node* m, const Ray& ray)
+// A ray's origin, direction and inverse direction per axis, in doubles.
+struct RayAxes {
+    double o[3], d[3], inv[3];
+    explicit RayAxes(const Ray& r)
+    {
+        for (int a = 0; a < 3; ++a) {
+            o[a] = (&r.origin.x)[a];
+            d[a] = (&r.direction.x)[a];
+            inv[a] = 1.0 / d[a];
+        }
+    }
+};
+
+// The slab test of a ray against the box of a grid: false when the ray misses
+// it, leaves it behind or reaches it only beyond the nearest hit.
+bool GridSpan(const float* go, const float* cs, int32_t n, const RayAxes& r, double* tNear, double* tFar)
 {
-    ++gTrace.stats.meshes;
-    ListHead* cells = Cells(m);
-    if (!cells)
-        return -1;
-    if (++rayNumber == 0)
-        rayNumber = 1;
-    const int32_t n = F<int32_t>(m, mesh::kResolution);
-    if (n < 2)
-        return IntersectTriangles(m, cells, ray);
-    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
-    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
-    const float* o = &ray.origin.x;
-    const float* d = &ray.direction.x;
-    double tNear = -1e308, tFar = 1e308;
+    double lo = -1e308, hi = 1e308;
     for (int a = 0; a < 3; ++a) {
-        double inv = 1.0 / d[a];
-        double ta = (go[a] - o[a]) * inv, tb = (go[a] + double(n) * cs[a] - o[a]) * inv;
+        double ta = (go[a] - r.o[a]) * r.inv[a], tb = (go[a] + double(n) * cs[a] - r.o[a]) * r.inv[a];
         if (ta > tb)
             std::swap(ta, tb);
-        if (ta > tNear)
-            tNear = ta;
-        if (tb < tFar)
-            tFar = tb;
+        if (ta > lo)
+            lo = ta;
+        if (tb < hi)
+            hi = tb;
     }
-    if (!(tNear <= tFar) || tFar < 0 || tNear > gTrace.nearest)
-        return -1;
-    if (tNear < 0)
-        tNear = 0;
-    double end = tFar - gRender.minimumDistance;
+    if (!(lo <= hi) || hi < 0 || lo > gTrace.nearest)
+        return false;
+    *tNear = lo < 0 ? 0 : lo;
+    *tFar = hi;
+    return true;
+}
+
+// The 3D-DDA walk of a ray through a grid of n^3 cells from distance tNear
+// (a point on or in the grid) to end: visit(cell index, distance at entry,
+// distance at exit) returns the cell's nearest new hit or -1; the walk ends
+// when the ray leaves the grid or has passed the nearest hit. Returns the last
+// accepted hit or -1.
+template <typename Visit>
+double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, double tNear, double end, Visit&& visit)
+{
     if (gTrace.nearest < end)
         end = gTrace.nearest;
     int32_t idx[3], step[3];
     double delta[3], next[3];
     for (int a = 0; a < 3; ++a) {
-        double g = (o[a] + tNear * d[a] - go[a]) / cs[a];
+        double g = (r.o[a] + tNear * r.d[a] - go[a]) / cs[a];
         if (!(g > -1 && g < n + 1))
             return -1;  // NaN or outside by more than rounding: no defined cell
         // The entry point lies on the grid box; rounding may put it just outside.
@@ -110,9 +122,9 @@ double IntersectMesh(Node* m, const Ray& ray)
         double fl = std::floor(g);
         idx[a] = static_cast<int32_t>(fl);
         double f = g - fl;
-        step[a] = d[a] < 0 ? -1 : 1;
-        delta[a] = std::fabs(cs[a] / d[a]);
-        if (d[a] < 0) {
+        step[a] = r.d[a] < 0 ? -1 : 1;
+        delta[a] = std::fabs(cs[a] * r.inv[a]);
+        if (r.d[a] < 0) {
             // On a boundary (within 0.0001 of a cell) and moving down, the ray
             // is already in the cell below: walking the cell above would lag
             // one cell behind the ray on this axis.
@@ -128,30 +140,94 @@ double IntersectMesh(Node* m, const Ray& ray)
         if (idx[a] >= n)
             idx[a] = n - 1;
     }
+    // From here on next[] holds the distance of each axis's next boundary
+    // from the ray origin.
+    for (int a = 0; a < 3; ++a)
+        next[a] += tNear;
+    const int32_t stride[3] = {1, n, n * n};
+    int32_t cell = idx[0] + n * (idx[1] + n * idx[2]);
     double result = -1, travelled = tNear;
     for (;;) {
         ++gTrace.stats.grids;
-        ListHead* cell = &cells[idx[0] + n * (idx[1] + n * idx[2])];
-        if (cell->first) {
-            double t = IntersectTriangles(m, cell, ray);
-            if (t > 0) {
-                result = t;
-                if (gTrace.nearest < end)
-                    end = gTrace.nearest;
-            }
+        int a = (next[0] <= next[1] && next[0] <= next[2]) ? 0 : (next[1] <= next[2] ? 1 : 2);
+        double t = visit(cell, travelled, next[a]);
+        if (t > 0) {
+            result = t;
+            if (gTrace.nearest < end)
+                end = gTrace.nearest;
         }
         if (travelled >= end)
             return result;
-        int a = (next[0] <= next[1] && next[0] <= next[2]) ? 0 : (next[1] <= next[2] ? 1 : 2);
         idx[a] += step[a];
-        if (idx[a] < 0 || idx[a] >= n)
+        if (uint32_t(idx[a]) >= uint32_t(n))
             return result;
-        double s = next[a];
-        travelled += s;
-        for (int b = 0; b < 3; ++b)
-            next[b] -= s;
-        next[a] = delta[a];
+        cell += step[a] * stride[a];
+        travelled = next[a];
+        next[a] += delta[a];
     }
+}
+
+double TestList(const TriangleTest& test, ListHead* cell)
+{
+    double result = -1;
+    for (Node* e = cell->first; e; e = e->next) {
+        double t = test(F<int32_t>(e, sizeof(Node)));
+        if (t > 0)
+            result = t;
+    }
+    return result;
+}
+
+// The fine grid of a cell over the ray's stretch through the cell.
+double WalkFineGrid(const TriangleTest& test, mesh::FineGrid* g, const RayAxes& r, double tEnter, double tExit)
+{
+    const uint32_t* start = g->Start();
+    const int32_t* index = g->Index();
+    return WalkGrid(&g->origin.x, &g->size.x, g->n, r, tEnter, tExit, [&](int32_t c, double, double) {
+        double result = -1;
+        for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
+            double t = test(index[k]);
+            if (t > 0)
+                result = t;
+        }
+        return result;
+    });
+}
+
+}  // namespace
+
+double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
+{
+    return TestList(TriangleTest(m, ray), cell);
+}
+
+double IntersectMesh(Node* m, const Ray& ray)
+{
+    ++gTrace.stats.meshes;
+    ListHead* cells = Cells(m);
+    if (!cells)
+        return -1;
+    if (++rayNumber == 0)
+        rayNumber = 1;
+    const TriangleTest test(m, ray);
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    const Ref<mesh::FineGrid>* fine = mesh::FineGrids(m);
+    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
+    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
+    const RayAxes r(ray);
+    double tNear, tFar;
+    if (n < 2) {  // one cell: tested directly, or through its fine grid
+        if (!fine[0])
+            return TestList(test, cells);
+        return GridSpan(go, cs, 1, r, &tNear, &tFar) ? WalkFineGrid(test, fine[0], r, tNear, tFar) : -1;
+    }
+    if (!GridSpan(go, cs, n, r, &tNear, &tFar))
+        return -1;
+    return WalkGrid(go, cs, n, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {
+        if (!cells[c].first)
+            return -1.0;
+        return fine[c] ? WalkFineGrid(test, fine[c], r, enter, exit) : TestList(test, &cells[c]);
+    });
 }
 
 }  // namespace ray

@@ -49,6 +49,91 @@ int32_t CellOf(double g, int32_t n)
     return c < 0 ? 0 : (c >= n ? n - 1 : c);
 }
 
+// A cell with more triangles than this gets a fine grid; its side grows with
+// the square root of the count (a surface crosses about side^2 of its cells).
+constexpr int32_t kFineMinimum = 12;
+constexpr int32_t kFineMaxSide = 16;
+
+// The fine grid of cell c over its triangles; without memory the cell keeps
+// only its list, which the walk tests as before.
+void BuildFineGrid(Node* m, int32_t c, const std::vector<int32_t>& triangles)
+{
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    const int32_t r = std::clamp(int32_t(std::ceil(std::sqrt(triangles.size() / 3.0))), 2, kFineMaxSide);
+    const int32_t cell[3] = {c % n, (c / n) % n, c / (n * n)};
+    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
+    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
+    mesh::FineGrid g{r, {}, {}};
+    float* origin = &g.origin.x;
+    float* size = &g.size.x;
+    for (int k = 0; k < 3; ++k) {
+        // Enlarged a little, so that rounding at the cell's faces never puts
+        // a point of the cell outside its fine grid.
+        const float margin = cs[k] * 0.001f;
+        origin[k] = go[k] + cell[k] * cs[k] - margin;
+        size[k] = (cs[k] + 2 * margin) / r;
+    }
+    const mesh::GridTriangle* pre = mesh::GridTriangles(m);
+    std::vector<std::pair<int32_t, int32_t>> entries;  // (fine cell, triangle)
+    for (int32_t t : triangles) {
+        const Vec3 corner[3] = {pre[t].a, pre[t].a + pre[t].e1, pre[t].a + pre[t].e2};
+        const Vec3 normal = Cross(pre[t].e1, pre[t].e2);
+        int32_t lo[3], hi[3];
+        bool outside = false;
+        for (int k = 0; k < 3; ++k) {
+            double a = ((&corner[0].x)[k] - origin[k]) / size[k], b = ((&corner[1].x)[k] - origin[k]) / size[k],
+                   e = ((&corner[2].x)[k] - origin[k]) / size[k];
+            double low = std::fmin(a, std::fmin(b, e)) - 0.001, high = std::fmax(a, std::fmax(b, e)) + 0.001;
+            outside |= !(high >= 0 && low < r);
+            lo[k] = std::max(0, int32_t(std::floor(std::fmax(low, 0.0))));
+            hi[k] = std::min(r - 1, int32_t(std::floor(std::fmin(high, double(r)))));
+        }
+        if (outside)
+            continue;
+        // Half the cell, a little enlarged: the plane test keeps rounding on the safe side.
+        const double reach = 0.505 * (std::fabs(normal.x) * size[0] + std::fabs(normal.y) * size[1] +
+                                      std::fabs(normal.z) * size[2]);
+        for (int32_t z = lo[2]; z <= hi[2]; ++z)
+            for (int32_t y = lo[1]; y <= hi[1]; ++y)
+                for (int32_t x = lo[0]; x <= hi[0]; ++x) {
+                    const Vec3 centre{origin[0] + (x + 0.5f) * size[0], origin[1] + (y + 0.5f) * size[1],
+                                      origin[2] + (z + 0.5f) * size[2]};
+                    if (std::fabs(double(Dot(normal, centre - pre[t].a))) <= reach)
+                        entries.push_back({x + r * (y + r * z), t});
+                }
+    }
+    const uint64_t bytes = mesh::FineGridBytes(r, int64_t(entries.size()));
+    auto* fine = bytes < 0x10000000u ? static_cast<mesh::FineGrid*>(model::MemAlloc(gRender.pool, uint32_t(bytes)))
+                                     : nullptr;
+    if (!fine)
+        return;
+    *fine = g;
+    uint32_t* start = fine->Start();
+    for (const auto& e : entries)
+        ++start[e.first + 1];
+    for (int32_t k = 0; k < r * r * r; ++k)
+        start[k + 1] += start[k];
+    std::vector<uint32_t> fill(start, start + r * r * r);
+    int32_t* index = fine->Index();
+    for (const auto& e : entries)
+        index[fill[e.first]++] = e.second;
+    mesh::FineGrids(m)[c] = fine;
+}
+
+void BuildFineGrids(Node* m)
+{
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    ListHead* cells = Cells(m);
+    std::vector<int32_t> triangles;
+    for (int32_t c = 0; c < n * n * n; ++c) {
+        triangles.clear();
+        for (Node* e = cells[c].first; e; e = e->next)
+            triangles.push_back(F<int32_t>(e, sizeof(Node)));
+        if (int32_t(triangles.size()) > kFineMinimum)
+            BuildFineGrid(m, c, triangles);
+    }
+}
+
 }  // namespace
 
 Node* AllocCellEntry()
@@ -112,7 +197,7 @@ void FillMeshGrid(Node* m)
     const mesh::Vertex* vx = mesh::Vertices(m);
     const mesh::Triangle* tri = mesh::Triangles(m);
     const int32_t nt = F<int32_t>(m, mesh::kTriangles);
-    auto* pre = reinterpret_cast<mesh::GridTriangle*>(reinterpret_cast<char*>(cells) + mesh::GridCellBytes(n));
+    mesh::GridTriangle* pre = mesh::GridTriangles(m);
     for (int32_t t = 0; t < nt; ++t) {
         const Vec3 a = vx[tri[t].v[0]].position;
         pre[t] = mesh::GridTriangle{a, vx[tri[t].v[1]].position - a, vx[tri[t].v[2]].position - a, tri[t].normal};
@@ -124,6 +209,7 @@ void FillMeshGrid(Node* m)
         }
         RasterTriangle(m, g[0], g[1], g[2], t);
     }
+    BuildFineGrids(m);
 }
 
 int PrepareMesh(Node* m)

@@ -1,7 +1,8 @@
 // The ray tracer on scene A (checker floor, reflective ellipsoid, sphere minus
 // sphere, box, torus, one point light) at 1920 x 1440, one ray per pixel, on
 // one thread, against POV-Ray 3.7 rendering the same scene side by side; and
-// the cost per ray of triangle meshes of 1,000 to 100,000 triangles.
+// the cost per ray of triangle meshes of 1,000 to 100,000 triangles (tracing
+// time, the preparation of the grids timed apart).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "ZandRay/Fields.h"
+#include "ZandRay/Prepare.h"
 #include "ZandRay/Render.h"
 #include "model/Constructors.h"
 #include "model/Records.h"
@@ -222,6 +224,20 @@ double Render(model::GlobalNode* root, const char* picture = nullptr)
     return t;
 }
 
+// The preparation alone (grids included), on a copy: the part of a render's
+// time that is not tracing.
+double Prepare(model::GlobalNode* root)
+{
+    model::Pool copyPool;
+    Node* copy = CopyWorldTree(root, &copyPool);
+    auto t0 = Clock::now();
+    PrepareScene(copy, &copyPool);
+    double t = Seconds(t0);
+    FreeRenderData(copy, &copyPool);
+    model::MemFreeAll(&copyPool);
+    return t;
+}
+
 // POV-Ray on the same scene, one thread; a negative time when it cannot run.
 double RunPovRay()
 {
@@ -269,13 +285,17 @@ int main()
 
     double base = 0;
     for (int32_t t : {1000, 10000, 100000}) {
-        model::GlobalNode* root = MeshScene(t, 400);
-        double s = Render(root);
+        model::GlobalNode* root = MeshScene(t, 800);
+        double prepare = Prepare(root);
+        double s = Render(root) - prepare;
         double perRay = s / gTrace.stats.traced;
         if (base == 0)
             base = perRay;
-        std::printf("mesh %6d triangles (grid %d, %.1f triangle tests and %.1f cells a ray): %.2f M rays/s, cost per ray %.2f x the 1,000-triangle mesh\n", t, F<int32_t>(HeadAt(HeadAt(root, global::kObjects)->first, object::kShapes)->first, mesh::kResolution), double(gTrace.stats.triangles) / gTrace.stats.traced, double(gTrace.stats.grids) / gTrace.stats.traced,
-                    gTrace.stats.traced / s / 1e6, perRay / base);
+        std::printf("mesh %6d triangles (grid %d, %.1f triangle tests and %.1f cells a ray, preparation %.3f s): "
+                    "%.2f M rays/s, cost per ray %.2f x the 1,000-triangle mesh\n",
+                    t, F<int32_t>(HeadAt(HeadAt(root, global::kObjects)->first, object::kShapes)->first, mesh::kResolution),
+                    double(gTrace.stats.triangles) / gTrace.stats.traced, double(gTrace.stats.grids) / gTrace.stats.traced,
+                    prepare, gTrace.stats.traced / s / 1e6, perRay / base);
     }
     model::MemFreeAll(&pool);
     return 0;

@@ -41,6 +41,58 @@ struct MeshGrid : ::testing::Test {
         return m;
     }
 
+    // A sphere of radius 40 around (50, 50, 50) as a latitude-longitude grid of
+    // 2 x rings x 2 rings triangles: dense cells, each with a fine grid.
+    Node* SphereMesh(int32_t rings)
+    {
+        const int32_t segments = 2 * rings, nv = (rings + 1) * segments, nt = 2 * rings * segments;
+        Node* m = scene.Mesh(nullptr, nv, nt);
+        mesh::Vertex* v = mesh::Vertices(m);
+        for (int32_t r = 0; r <= rings; ++r)
+            for (int32_t s = 0; s < segments; ++s) {
+                const double th = M_PI * r / rings, ph = 2 * M_PI * s / segments;
+                v[r * segments + s].position = Vec3{float(50 + 40 * std::sin(th) * std::cos(ph)),
+                                                    float(50 + 40 * std::sin(th) * std::sin(ph)),
+                                                    float(50 + 40 * std::cos(th))};
+            }
+        mesh::Triangle* t = mesh::Triangles(m);
+        for (int32_t r = 0, i = 0; r < rings; ++r)
+            for (int32_t s = 0; s < segments; ++s) {
+                const int32_t s1 = (s + 1) % segments;
+                t[i++] = mesh::Triangle{{r * segments + s, (r + 1) * segments + s, r * segments + s1}, {}};
+                t[i++] = mesh::Triangle{{(r + 1) * segments + s1, r * segments + s1, (r + 1) * segments + s}, {}};
+            }
+        EXPECT_EQ(PrepareMesh(m), 1);
+        return m;
+    }
+
+    // Random triangles in the plane z = 7: one cell, walked through its fine grid.
+    Node* FlatMesh(int32_t triangles, std::mt19937& gen)
+    {
+        Node* m = scene.Mesh(nullptr, 3 * triangles, triangles);
+        std::uniform_real_distribution<float> u(0, 100), e(-4, 4);
+        mesh::Vertex* v = mesh::Vertices(m);
+        mesh::Triangle* t = mesh::Triangles(m);
+        for (int32_t i = 0; i < triangles; ++i) {
+            const float x = u(gen), y = u(gen);
+            for (int k = 0; k < 3; ++k) {
+                v[3 * i + k].position = Vec3{x + e(gen), y + e(gen), 7};
+                t[i].v[k] = 3 * i + k;
+            }
+        }
+        EXPECT_EQ(PrepareMesh(m), 1);
+        return m;
+    }
+
+    static int32_t FineGridCount(Node* m)
+    {
+        const int32_t n = F<int32_t>(m, mesh::kResolution);
+        int32_t count = 0;
+        for (int32_t c = 0; c < n * n * n; ++c)
+            count += mesh::FineGrids(m)[c] ? 1 : 0;
+        return count;
+    }
+
     // Nearest accepted triangle over all triangles, by the same acceptance rules.
     static double BruteForce(Node* m, const Ray& r)
     {
@@ -118,8 +170,22 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
 {
     std::mt19937 gen(5);
     std::uniform_real_distribution<float> u(-20, 120), d(-1, 1);
-    for (int32_t triangles : {50, 1000, 8000}) {
-        Node* m = RandomMesh(triangles, 3, gen);
+    struct Case {
+        const char* name;
+        Node* mesh;
+        bool fine;  // dense enough for fine grids
+    };
+    const Case cases[] = {{"50 random", RandomMesh(50, 3, gen), false},
+                          {"1000 random", RandomMesh(1000, 3, gen), false},
+                          {"8000 random", RandomMesh(8000, 3, gen), true},
+                          {"sphere", SphereMesh(80), true},
+                          {"flat", FlatMesh(2000, gen), true}};
+    for (const Case& c : cases) {
+        Node* m = c.mesh;
+        if (c.fine) {
+            EXPECT_GT(FineGridCount(m), 0) << c.name;
+        }
+        const int32_t triangles = F<int32_t>(m, mesh::kTriangles);
         int mismatches = 0, hits = 0;
         for (int i = 0; i < 3000; ++i) {
             Vec3 o{u(gen), u(gen), u(gen)};
@@ -143,7 +209,7 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
             if ((want > 0) != (got > 0) || (want > 0 && std::fabs(want - got) > 1e-3 * want))
                 ++mismatches;
         }
-        EXPECT_EQ(mismatches, 0) << triangles << " triangles";
+        EXPECT_EQ(mismatches, 0) << c.name;
         EXPECT_GT(hits, triangles >= 1000 ? 50 : 3);
     }
 }
