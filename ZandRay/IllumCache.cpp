@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ZandDiag/Display.h"
 #include "ZandRay/Conditions.h"
 #include "ZandRay/Hierarchy.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Normals.h"
+#include "ZandRay/Prepare.h"
 #include "ZandRay/Tracer.h"
 #include "model/Log.h"
 #include "model/Options.h"
@@ -376,6 +378,36 @@ int32_t GatherIllum(Node* shape, float u, float v, Color* colour)
     const double scale = 37.0 / (double(gIllumOptions.rpa > 0 ? gIllumOptions.rpa : 1) * m);
     *colour = Color{0, float(red * scale), float(green * scale), float(blue * scale)};
     return used;
+}
+
+int32_t DisplayIllumCache(Node* shape, diag::DisplayInfo* display)
+{
+    IllumEntry* e = EntryOf(shape);
+    if (!e || !display || display->width <= 0 || display->height <= 0)
+        return 0;
+    const double w = display->width, h = display->height;
+    int32_t plotted = 0;
+    if (e->flags & 1)
+        for (int32_t k = 0; e->records && k < e->count; ++k) {
+            const IllumRecord& r = e->records[k];
+            const double x = (r.u + 1.0) * w / 2, y = (1.0 - r.v) * h / 2;
+            if (!(x >= 0 && x < w && y >= 0 && y < h))
+                continue;  // outside the picture (or not a number)
+            const Color c{r.model, r.red, r.green, r.blue};
+            plotted += diag::PlotPixel(display, int32_t(x), int32_t(y), GammaColor(c, gRender.gamma));
+        }
+    if (e->flags & 2)
+        for (int32_t y = 0; y < display->height; ++y)
+            for (int32_t x = 0; x < display->width; ++x) {
+                const float u = float(2.0 * x / w - 1.0), v = float(1.0 - 2.0 * y / h);
+                if (!CheckConditions(u, v, HeadAt(shape, shape::kConditions)))
+                    continue;
+                Color c;
+                GatherIllum(shape, u, v, &c);
+                plotted += diag::PlotPixel(display, x, y, GammaColor(c, gRender.gamma));
+            }
+    diag::RedrawDisplay(display);
+    return plotted;
 }
 
 }  // namespace ray

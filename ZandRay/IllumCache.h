@@ -2,6 +2,7 @@
 // scene, one record per surface hit in a file per shape, sorted by (u, v).
 #pragma once
 
+#include "ZandDiag/DisplayInfo.h"
 #include "ZandRay/Trace.h"
 
 namespace ray {
@@ -37,5 +38,11 @@ void FreeIllumCache();
 // that pass the shape's cut-outs, plus one); the number of records used, 0
 // (and black) for none.
 int32_t GatherIllum(Node* shape, float u, float v, Color* colour);
+// Shows a prepared shape's cache in a colour display by the flags "IllumFlags"
+// held at the build: bit 0 plots every record at its (u, v) in its colour,
+// bit 1 fills the display with the gathered light over u, v from -1 to 1 where
+// the shape's cut-outs pass (u across, v up). Both with the render gamma, then
+// the display is redrawn. Returns the number of pixels plotted.
+int32_t DisplayIllumCache(Node* shape, diag::DisplayInfo* display);
 
 }  // namespace ray

@@ -5,15 +5,18 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Scene.h"
+#include "ZandDiag/Display.h"
 #include "ZandRay/IllumCache.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Prepare.h"
 #include "ZandRay/Tracer.h"
 #include "model/Options.h"
+#include "platform/Screen.h"
 #include "platform/kernel/Kernel.h"
 
 using namespace raytest;
@@ -219,4 +222,58 @@ TEST(IllumWindow, AngularWindowsOfTheBoxSeenFromTheLight)
     EXPECT_NEAR(w[1], M_PI + std::atan(1 / 9.0), 1e-6);
     EXPECT_LT(w[2], 0);
     EXPECT_GT(w[3], 0);
+}
+
+TEST_F(Illum, DisplayPlotsTheRecordsAndFillsTheGatheredLight)
+{
+    platform::ResetWindowSystem();
+    diag::ResetDisplayModes();
+    ASSERT_NE(diag::RegisterDisplayClass(nullptr), 0);
+    scene.Light(root, kPointLight, {0, 0, 100}, 1000);
+    Node* plane = HeadAt(HeadAt(root, global::kObjects)->first, object::kShapes)->first;
+    scene.Condition(plane, 0x30000002 | 0x4000, {0, 0, 0.5f});  // only the disc u^2 + v^2 < 0.25 is there
+    std::ofstream(base + "/illum") << "IllumPath = " << dir << "\nIllumRPA = 2\nIllumFlags = 1\n";
+    PrepareScene(root, &scene.pool);
+    char name[32];
+    std::snprintf(name, sizeof name, "/%08lx.ipl", static_cast<unsigned long>(kernel::ArenaOffset(plane)));
+    const std::vector<IllumRecord> records = Records(dir + name);
+    ASSERT_GT(records.size(), 20u);
+    diag::DisplayInfo* d = diag::ColorDisplay(64, 48, "cache");
+    ASSERT_NE(d, nullptr);
+    // Bit 0: each record at ((u + 1) w / 2, (1 - v) h / 2); of records on one
+    // pixel the last one shows.
+    std::map<std::pair<int, int>, uint32_t> want;
+    int32_t inside = 0;
+    for (const IllumRecord& r : records) {
+        EXPECT_LT(r.u * r.u + r.v * r.v, 0.25f);
+        const int x = int((r.u + 1) * 32), y = int((1 - r.v) * 24);
+        want[{x, y}] = GammaColor(Color{0, r.red, r.green, r.blue}, gRender.gamma);
+        ++inside;
+    }
+    EXPECT_EQ(DisplayIllumCache(plane, d), inside);
+    for (const auto& [xy, colour] : want)
+        EXPECT_EQ(diag::GetDisplayPixel(d, xy.first, xy.second), colour) << xy.first << " " << xy.second;
+    EXPECT_EQ(diag::GetDisplayPixel(d, 0, 0), 0u);  // (-1, 1) has no record
+    // Bit 1: the gathered light where the cut-outs pass; the rest is left as it was.
+    std::ofstream(base + "/illum") << "IllumPath = " << dir << "\nIllumRPA = 2\nIllumFlags = 2\n";
+    ASSERT_EQ(BuildIllumCache(root), 1);
+    std::fill(d->pixels, d->pixels + 64 * 48, 0x123456u);
+    int32_t disc = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float u = float(x / 32.0 - 1), v = float(1 - y / 24.0);
+            disc += u * u + v * v < 0.25f;
+        }
+    EXPECT_EQ(DisplayIllumCache(plane, d), disc);
+    Color centre;
+    ASSERT_GT(GatherIllum(plane, 0, 0, &centre), 0);
+    EXPECT_EQ(diag::GetDisplayPixel(d, 32, 24), GammaColor(centre, gRender.gamma));
+    EXPECT_NE(diag::GetDisplayPixel(d, 32, 24), 0u);
+    EXPECT_EQ(diag::GetDisplayPixel(d, 0, 0), 0x123456u);
+    EXPECT_EQ(diag::GetDisplayPixel(d, 63, 47), 0x123456u);
+    // A shape outside the cache draws nothing.
+    EXPECT_EQ(DisplayIllumCache(scene.Sphere(nullptr, {0, 0, 0}, 1), d), 0);
+    diag::CloseColorDisplay(d);
+    FreeRenderData(root, &scene.pool);
+    platform::ResetWindowSystem();
 }
