@@ -101,6 +101,15 @@ bool GridSpan(const float* go, const float* cs, int32_t n, const RayAxes& r, dou
     return true;
 }
 
+// The axis with the nearest boundary, ties to x, then y; without branches,
+// since neighbouring rays step in different orders.
+inline int NearestAxis(const double next[3])
+{
+    // Index: y strictly nearer than x, z strictly nearer than x, z strictly nearer than y.
+    static constexpr int8_t axis[8] = {0, 1, 1, 1, 0, 2, 2, 2};
+    return axis[int(next[1] < next[0]) | int(next[2] < next[0]) << 1 | int(next[2] < next[1]) << 2];
+}
+
 // The 3D-DDA walk of a ray through a grid of n^3 cells from distance tNear
 // (a point on or in the grid) to end: visit(cell index, distance at entry,
 // distance at exit) returns the cell's nearest new hit or -1; the walk ends
@@ -149,7 +158,7 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
     double result = -1, travelled = tNear;
     for (;;) {
         ++gTrace.stats.grids;
-        int a = (next[0] <= next[1] && next[0] <= next[2]) ? 0 : (next[1] <= next[2] ? 1 : 2);
+        const int a = NearestAxis(next);
         double t = visit(cell, travelled, next[a]);
         if (t > 0) {
             result = t;
