@@ -17,7 +17,7 @@ struct TriangleTest {
     Node* m;
     const mesh::GridTriangle* pre;
     uint32_t* marks;
-    int32_t w, h;
+    int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
     const Ray& ray;
 
     TriangleTest(Node* mesh, const Ray& r)
@@ -46,7 +46,7 @@ struct TriangleTest {
         float b1 = static_cast<float>(Dot(W, T.e2) * q), b2 = static_cast<float>(-Dot(W, T.e1) * q);
         if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
             return -1;
-        int32_t k = (i % (2 * w)) / 2, row = i / (2 * w);
+        const int64_t k = (i % (2 * w)) / 2, row = i / (2 * w);
         float u, v;
         if (i % 2 == 0) {
             u = (k + b1) / w;

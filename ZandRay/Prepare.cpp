@@ -253,9 +253,17 @@ void PrepareLight(Node* light, int report)
         }
         return;
     }
-    if ((flags & 2) && F<int32_t>(light, light::kSamples) < 2) {
+    int32_t& samples = F<int32_t>(light, light::kSamples);
+    if ((flags & 2) && samples < 2) {
         flags &= ~2;
         model::PrintOut("Light %04lx:%04lx switched to point light.\n", KindHigh(light->kind), KindLow(light->kind));
+    }
+    // Every hit shoots up to samples^2 shadow rays, and a render cannot be
+    // aborted: a loaded count beyond any soft shadow's need is lowered.
+    if ((flags & 2) && samples > kMaxLightSamples) {
+        model::PrintOut("Light %04lx:%04lx: %ld samples per side lowered to %ld.\n", KindHigh(light->kind),
+                        KindLow(light->kind), static_cast<long>(samples), static_cast<long>(kMaxLightSamples));
+        samples = kMaxLightSamples;
     }
     if (light->kind == kSpotLight) {
         Vec3& d = F<Vec3>(light, light::kSpotDir);

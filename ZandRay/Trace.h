@@ -34,6 +34,8 @@ struct TraceStats {
 inline constexpr double kFar = 1e38;
 inline constexpr int kShadowSlots = 10;
 inline constexpr int32_t kMaxTraceDepth = 64;
+// Largest soft-shadow grid side a render uses (4,096 shadow rays a hit).
+inline constexpr int32_t kMaxLightSamples = 64;
 // Largest picture side the render driver traces (as the picture library's cap).
 inline constexpr int32_t kMaxPictureSide = 65535;
 

@@ -305,4 +305,11 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
     EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
     EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.75, 1e-5);
     EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);
+    // Loaded columns near 2^31: the layout arithmetic must not overflow.
+    F<int32_t>(m, mesh::kColumns) = 0x7fffffff;
+    gTrace.nearest = kFar;
+    EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
+    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);  // row 0 of the one row
+    EXPECT_GT(F<Vec3>(m, shape::kParams).x, 0);               // column 0 of 2^31 - 1
+    EXPECT_LT(F<Vec3>(m, shape::kParams).x, 1e-9);
 }

@@ -240,6 +240,16 @@ TEST_F(Lit, AreaLightBorderPassAndFullPass)
         EXPECT_EQ(shadowCalls, n * n) << n;
         EXPECT_NEAR(c.r, 1, 1e-5);  // n^2 samples over n^2
     }
+    // A loaded count of a billion per side is lowered by the preparation, so
+    // a hit costs at most 64^2 shadow rays.
+    F<int32_t>(light, light::kSamples) = 1000000000;
+    PrepareLight(light, 0);
+    EXPECT_EQ(F<int32_t>(light, light::kSamples), kMaxLightSamples);
+    EXPECT_EQ(F<int32_t>(light, light::kFlags), 2);
+    shadowCalls = 0;
+    Color c{};
+    SampleLight(NoShade, CountingShadow, root, light, hit, &c);
+    EXPECT_EQ(shadowCalls, kMaxLightSamples * kMaxLightSamples);
 }
 
 TEST_F(Lit, SpotProfileBehindTheLight)
