@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../model/ChunkWorld.h"
+#include "../model/TempDir.h"
 #include "Scene.h"
 #include "ZandRay/Render.h"
 #include "model/ChunkFile.h"
@@ -21,14 +20,6 @@
 using namespace raytest;
 
 namespace {
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 void Count(const uint32_t*, int32_t width, int32_t, void* user) { *static_cast<int64_t*>(user) += width; }
 
@@ -78,13 +69,14 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
 {
     ResetTrace();
     model::SetDefaultOptionsFile(nullptr);
-    const std::string path = ::testing::TempDir() + "/loaded-world.zwd";
+    testing_files::TempDir dir;
+    const std::string path = dir / "world.zwd";
     std::mt19937 gen(17);
     model::Pool pool;
     testing_chunks::ChunkWorld world = testing_chunks::WorldBuilder(&pool).Build();
     Scramble(world, gen);
     ASSERT_EQ(model::SaveChunkFile(path.c_str(), nullptr, world.global), model::kChunkOk);
-    const std::string saved = ReadAll(path);
+    const std::string saved = testing_files::ReadAll(path);
     const int32_t rootKind = world.global->kind;
     model::MemFreeAll(&pool);
 
@@ -102,7 +94,7 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
             const uint32_t value = gen() % 2 ? specials[gen() % std::size(specials)] : uint32_t(gen());
             std::memcpy(bytes.data() + at, &value, 4);
         }
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        testing_files::WriteAll(path, bytes);
         model::Pool loaded;
         model::ChunkLoad load;
         if (!model::LoadChunkFile(&loaded, path.c_str(), &load))
