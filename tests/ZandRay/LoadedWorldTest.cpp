@@ -1,11 +1,12 @@
 // Worlds as files bring any value in any field. A world with a record of every
-// kind gets small random numbers in its data words, is saved, damaged word by
-// word, loaded and rendered with a camera that sees its objects: whatever
-// loads must render every pixel, in bounded time and without faults (this
-// test runs under the sanitizers too).
+// kind gets small random numbers in its data words and real pictures for its
+// textures, is saved, damaged word by word, loaded and rendered with a camera
+// that sees its objects: whatever loads must render every pixel, in bounded
+// time and without faults (this test runs under the sanitizers too).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,59 @@ void Scramble(const testing_chunks::ChunkWorld& world, std::mt19937& gen)
     }
 }
 
+// The pictures of the test data under short names beside the world, named by
+// every texture, bump map and mask record and by the background.
+void NamePictures(const testing_chunks::ChunkWorld& world, const testing_files::TempDir& dir)
+{
+    const char* files[] = {"ppm.ppm", "tga_rle.tga", "jpeg.jpg", "gif.gif", "bmp8.bmp", "tiff_palette.tif"};
+    std::vector<std::string> paths;
+    for (const char* f : files) {
+        paths.push_back(dir / f);
+        testing_files::WriteAll(paths.back(), testing_files::ReadAll(std::string(OMBRIX_TEST_DATA) + "/pictures/" + f));
+    }
+    size_t next = 0;
+    for (Node* n : world.records) {
+        const int32_t condition = (n->kind & 0x70000000) == model::kClassCondition ? n->kind & 0x3fff : 0;
+        const bool named = n->kind == model::kKindTexture || n->kind == model::kKindTextureWrap ||
+                           n->kind == model::kKindBumpMapping || condition == model::kConditionTexture ||
+                           condition == model::kConditionTextureWrap;
+        if (named)
+            model::CopyText(model::At<char>(n, uint32_t(n->textOffset)), paths[next++ % paths.size()].c_str(),
+                            model::kPictureNameSize);
+    }
+    model::CopyText(model::At<char>(world.global, global::kBgName), paths[0].c_str(), model::kPictureNameSize);
+}
+
+// The builder hangs every material, cut-out and bump on the first sphere: the
+// first material always yields and spheres have no cut-outs. So the materials
+// and bumps go round the shapes of the first object and the cut-outs to its
+// Area: a wall behind a sphere in front of the camera.
+void Arrange(const testing_chunks::ChunkWorld& world)
+{
+    ListHead* shapes = HeadAt(world.global->objects.first, object::kShapes);
+    Node* sphere = shapes->first;
+    Node* area = sphere->next;
+    ASSERT_EQ(sphere->kind, kSphere);
+    ASSERT_EQ(area->kind, kArea);
+    F<Vec3>(sphere, shape::kBase) = {-1.5f, 0, 1};
+    F<Vec3>(sphere, shape::kRadiusVec) = {1.5f, 0, 0};
+    F<Vec3>(area, shape::kBase) = {-6, 3, -6};
+    F<Vec3>(area, shape::kDir1) = {12, 0, 0};
+    F<Vec3>(area, shape::kDir2) = {0, 0, 12};
+    std::swap(*HeadAt(sphere, shape::kConditions), *HeadAt(area, shape::kConditions));
+    for (uint32_t list : {shape::kMaterials, shape::kBumps}) {
+        ListHead* from = HeadAt(sphere, list);
+        Node* s = shapes->first;
+        for (Node* m = from->first; m;) {
+            Node* next = m->next;
+            model::ListRemove(from, m);
+            model::ListAddTail(HeadAt(s, list), m);
+            s = s->next ? s->next : shapes->first;
+            m = next;
+        }
+    }
+}
+
 void OpenBoxes(ListHead* objects)
 {
     for (Node* o = objects->first; o; o = o->next) {
@@ -75,6 +129,8 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
     model::Pool pool;
     testing_chunks::ChunkWorld world = testing_chunks::WorldBuilder(&pool).Build();
     Scramble(world, gen);
+    NamePictures(world, dir);
+    Arrange(world);
     ASSERT_EQ(model::SaveChunkFile(path.c_str(), nullptr, world.global), model::kChunkOk);
     const std::string saved = testing_files::ReadAll(path);
     const int32_t rootKind = world.global->kind;
@@ -85,7 +141,7 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
                                  0x00000001u /* denormal */, 0x3f800000u /* 1.0f */, 0xbf800000u /* -1.0f */};
     int rendered = 0;
     uint64_t hits = 0;
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         std::string bytes = saved;
         // Round 0 is the world as saved; then up to 6 words behind the file
         // header take special or random values.
@@ -129,6 +185,6 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
         ++rendered;
         model::MemFreeAll(&loaded);
     }
-    EXPECT_GT(rendered, 150);
+    EXPECT_GT(rendered, 600);
     EXPECT_GT(hits, 1000u);  // the rays reached the shapes, not only the background
 }
