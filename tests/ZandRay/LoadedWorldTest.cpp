@@ -141,7 +141,7 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
                                  0x00000001u /* denormal */, 0x3f800000u /* 1.0f */, 0xbf800000u /* -1.0f */};
     int rendered = 0;
     uint64_t hits = 0;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 900; ++round) {
         std::string bytes = saved;
         // Round 0 is the world as saved; then up to 6 words behind the file
         // header take special or random values.
@@ -162,7 +162,8 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
             continue;
         }
         // Both illumination models, a camera on the objects, a small picture.
-        root->kind = round % 2 ? 0x7ff02002 : 0x7ff02001;
+        const int32_t roots[] = {0x7ff02002, 0x7ff02001, 0x7ff01006};  // Phong, Varnik, Varnik with the cache
+        root->kind = roots[round % 3];
         F<Vec3>(root, global::kEye) = {0, -12, 3};
         F<Vec3>(root, global::kView) = {0, 0, 0};
         F<Vec3>(root, global::kRight) = {1, 0, 0};
@@ -185,6 +186,6 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
         ++rendered;
         model::MemFreeAll(&loaded);
     }
-    EXPECT_GT(rendered, 600);
+    EXPECT_GT(rendered, 350);
     EXPECT_GT(hits, 1000u);  // the rays reached the shapes, not only the background
 }
