@@ -122,8 +122,9 @@ void OpenBoxes(ListHead* objects)
 TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
 {
     ResetTrace();
-    model::SetDefaultOptionsFile(nullptr);
     testing_files::TempDir dir;
+    // The render's options files (written with their defaults) stay in the folder.
+    model::SetDefaultOptionsFile((dir / "default.opt").c_str());
     const std::string path = dir / "world.zwd";
     std::mt19937 gen(17);
     model::Pool pool;
@@ -186,6 +187,7 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
         ++rendered;
         model::MemFreeAll(&loaded);
     }
+    model::SetDefaultOptionsFile(nullptr);
     EXPECT_GT(rendered, 350);
     EXPECT_GT(hits, 1000u);  // the rays reached the shapes, not only the background
 }
