@@ -5,13 +5,12 @@
 // time and without faults (this test runs under the sanitizers too).
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <utility>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "../model/ChunkWorld.h"
+#include "../model/DamagedWorld.h"
 #include "../model/TempDir.h"
 #include "Scene.h"
 #include "ZandRay/Render.h"
@@ -23,37 +22,6 @@ using namespace raytest;
 namespace {
 
 void Count(const uint32_t*, int32_t width, int32_t, void* user) { *static_cast<int64_t*>(user) += width; }
-
-// The builder's fill pattern is seed x 2654435761 + offset; a word that still
-// holds it (with a small seed) was not set to a count or capacity.
-bool IsPattern(uint32_t word, uint32_t offset)
-{
-    const uint32_t inverse = 244002641u;  // 2654435761 x 244002641 = 1 (mod 2^32)
-    static_assert(2654435761u * 244002641u == 1u);
-    return (word - offset) * inverse < 4096;
-}
-
-// Small numbers in every pattern word: mostly floats around the origin, some
-// small integers (kinds of projection, flags, sample counts).
-void Scramble(const testing_chunks::ChunkWorld& world, std::mt19937& gen)
-{
-    std::uniform_real_distribution<float> coordinate(-3, 3);
-    for (Node* n : world.records) {
-        const uint32_t end = n->textOffset ? uint32_t(n->textOffset) : uint32_t(n->size);
-        for (uint32_t off = sizeof(Node); off + 4 <= end; off += 4) {
-            uint32_t* word = model::At<uint32_t>(n, off);
-            if (!IsPattern(*word, off))
-                continue;
-            const uint32_t pick = gen() % 10;
-            if (pick < 8) {
-                const float f = coordinate(gen);
-                std::memcpy(word, &f, 4);
-            } else {
-                *word = gen() % 8;
-            }
-        }
-    }
-}
 
 // The pictures of the test data under short names beside the world, named by
 // every texture, bump map and mask record and by the background.
@@ -129,39 +97,22 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
     std::mt19937 gen(17);
     model::Pool pool;
     testing_chunks::ChunkWorld world = testing_chunks::WorldBuilder(&pool).Build();
-    Scramble(world, gen);
+    testing_chunks::Scramble(world, gen);
     NamePictures(world, dir);
     Arrange(world);
     ASSERT_EQ(model::SaveChunkFile(path.c_str(), nullptr, world.global), model::kChunkOk);
     const std::string saved = testing_files::ReadAll(path);
-    const int32_t rootKind = world.global->kind;
     model::MemFreeAll(&pool);
 
-    const uint32_t specials[] = {0, 1, 0xffffffffu, 0x7fffffffu, 0x80000000u, 0x7f800000u /* inf */,
-                                 0xff800000u /* -inf */, 0x7fc00000u /* NaN */, 0x7f7fffffu /* FLT_MAX */,
-                                 0x00000001u /* denormal */, 0x3f800000u /* 1.0f */, 0xbf800000u /* -1.0f */};
     int rendered = 0;
     uint64_t hits = 0;
     for (int round = 0; round < 900; ++round) {
-        std::string bytes = saved;
-        // Round 0 is the world as saved; then up to 6 words behind the file
-        // header take special or random values.
-        for (int k = round ? 1 + int(gen() % 6) : 0; k > 0; --k) {
-            const size_t at = 8 + 4 * (gen() % ((bytes.size() - 8) / 4));
-            const uint32_t value = gen() % 2 ? specials[gen() % std::size(specials)] : uint32_t(gen());
-            std::memcpy(bytes.data() + at, &value, 4);
-        }
-        testing_files::WriteAll(path, bytes);
+        // Round 0 is the world as saved.
+        testing_files::WriteAll(path, round ? testing_chunks::Damage(saved, gen, 6) : saved);
         model::Pool loaded;
-        model::ChunkLoad load;
-        if (!model::LoadChunkFile(&loaded, path.c_str(), &load))
+        Node* root = testing_chunks::LoadWorld(&loaded, path);
+        if (!root)
             continue;
-        // A world whose root record was damaged into another kind is not a world.
-        Node* root = HeadAt(load.root, 20)->first;
-        if (!root || root->kind != rootKind) {
-            model::MemFreeAll(&loaded);
-            continue;
-        }
         // Both illumination models, a camera on the objects, a small picture.
         const int32_t roots[] = {0x7ff02002, 0x7ff02001, 0x7ff01006};  // Phong, Varnik, Varnik with the cache
         root->kind = roots[round % 3];

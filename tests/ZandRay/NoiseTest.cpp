@@ -59,7 +59,8 @@ TEST_F(NoiseFixture, VectorNoiseIsAByteDifferenceModulo256)
 {
     for (int axis = 0; axis < 3; ++axis) {
         int di = axis == 0, dj = axis == 1, dk = axis == 2;
-        uint8_t diff = static_cast<uint8_t>(Byte(3 + di, 4 + dj, 5 + dk) - Byte(3, 4, 5));
+        const int bytes = int(Byte(3 + di, 4 + dj, 5 + dk)) - int(Byte(3, 4, 5));
+        const uint8_t diff = static_cast<uint8_t>(bytes & 0xff);  // modulo 256
         EXPECT_NEAR(VNoise(3 - 15000.0, 4 - 15000.0, 5 - 15000.0, axis), diff * 2.0 / 255 - 1, 1e-12);
     }
     for (double x = -50; x < 50; x += 3.7) {
