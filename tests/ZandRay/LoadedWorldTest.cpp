@@ -2,7 +2,8 @@
 // kind gets small random numbers in its data words and real pictures for its
 // textures, is saved, damaged word by word, loaded and rendered with a camera
 // that sees its objects: whatever loads must render every pixel, in bounded
-// time and without faults (this test runs under the sanitizers too).
+// time and without faults, and picking in it must list what it counts (this
+// test runs under the sanitizers too).
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,6 +14,8 @@
 #include "../model/DamagedWorld.h"
 #include "../model/TempDir.h"
 #include "Scene.h"
+#include "ZandRay/Hierarchy.h"
+#include "ZandRay/Prepare.h"
 #include "ZandRay/Render.h"
 #include "model/ChunkFile.h"
 #include "model/Options.h"
@@ -106,6 +109,7 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
 
     int rendered = 0;
     uint64_t hits = 0;
+    int64_t picked = 0;
     for (int round = 0; round < 900; ++round) {
         // Round 0 is the world as saved.
         testing_files::WriteAll(path, round ? testing_chunks::Damage(saved, gen, 6) : saved);
@@ -136,9 +140,26 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
         EXPECT_EQ(pixels, 48) << "round " << round;
         hits += gTrace.stats.shapesHit;
         ++rendered;
+        // Picking in the loaded world itself, as the Scene editor's click does.
+        model::Pool pickPool;
+        PrepareSubtreeMeshes(&pickPool, HeadAt(root, global::kObjects)->first);
+        for (Vec3 d : {Vec3{0, 1, 0}, Vec3{0.2f, 1, -0.1f}, Vec3{-0.3f, 1, 0.2f}}) {
+            PickBlock* chain = nullptr;
+            gTrace.nearest = kFar;
+            const int32_t n = PickBoundings(HeadAt(root, global::kObjects)->first, MakeRay({0, -12, 1}, d), &chain,
+                                            &pickPool, round % 2);
+            int32_t listed = 0;
+            for (PickBlock* b = chain; b; b = b->next)
+                listed += b->used;
+            EXPECT_EQ(listed, n);
+            picked += n;
+        }
+        FreeCellEntries();
+        model::MemFreeAll(&pickPool);
         model::MemFreeAll(&loaded);
     }
     model::SetDefaultOptionsFile(nullptr);
     EXPECT_GT(rendered, 350);
     EXPECT_GT(hits, 1000u);  // the rays reached the shapes, not only the background
+    EXPECT_GT(picked, rendered);
 }
