@@ -224,12 +224,9 @@ double IntersectMesh(Node* m, const Ray& ray)
     const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
     const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
     const RayAxes r(ray);
+    if (n < 2 && !fine[0])  // one cell without a fine grid: tested directly
+        return TestList(test, cells);
     double tNear, tFar;
-    if (n < 2) {  // one cell: tested directly, or through its fine grid
-        if (!fine[0])
-            return TestList(test, cells);
-        return GridSpan(go, cs, 1, r, &tNear, &tFar) ? WalkFineGrid(test, fine[0], r, tNear, tFar) : -1;
-    }
     if (!GridSpan(go, cs, n, r, &tNear, &tFar))
         return -1;
     return WalkGrid(go, cs, n, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {

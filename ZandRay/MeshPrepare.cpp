@@ -85,7 +85,7 @@ void BuildFineGrid(Node* m, int32_t c, const std::vector<int32_t>& triangles)
                    e = ((&corner[2].x)[k] - origin[k]) / size[k];
             double low = std::fmin(a, std::fmin(b, e)) - 0.001, high = std::fmax(a, std::fmax(b, e)) + 0.001;
             outside |= !(high >= 0 && low < r);
-            lo[k] = std::max(0, int32_t(std::floor(std::fmax(low, 0.0))));
+            lo[k] = int32_t(std::floor(std::fmax(low, 0.0)));
             hi[k] = std::min(r - 1, int32_t(std::floor(std::fmin(high, double(r)))));
         }
         if (outside)
