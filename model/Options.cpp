@@ -349,12 +349,13 @@ int32_t LoadOptions(const char* name, const OptionEntry* table)
         defaultFoldersWalked = true;
         WalkTable(kDefaultFoldersTable, 1, visit);
     }
-    if (count > 0) {
+    // Keys that cannot be written (a file that could not be read is never
+    // rewritten) still count: the caller's notice and set-up go by the count.
+    if (count > 0 && status != ReadStatus::Failed) {
         std::string whole = text ? std::string(text->text, static_cast<size_t>(text->length)) : std::string();
         if (!whole.empty() && whole.back() != '\n')
             whole += '\n';  // the last old line keeps its own line
-        if (status == ReadStatus::Failed || !WriteFile(path, whole + appended))
-            count = 0;
+        WriteFile(path, whole + appended);
     }
     FreeOptionsFile(text);
     return count;

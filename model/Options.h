@@ -58,7 +58,8 @@ const char* DefaultOptionsFile();
 
 // Fills the table's variables from the file (null: the default file) and
 // appends the keys it lacks with the variables' values. Returns the number
-// of keys appended (0 when none were missing or they could not be written).
+// of keys missing from the file, also when they could not be written; 0 when
+// the options folder cannot be made.
 int32_t LoadOptions(const char* name, const OptionEntry* table);
 
 // Rewrites the lines of the table's keys present in the file with the

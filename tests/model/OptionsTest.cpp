@@ -283,7 +283,7 @@ TEST_F(OptionsTest, FailuresLoseNothing)
     std::filesystem::create_directories(folder);
     WriteAll(File("Convert"), "AngleStep = 12\n");
     SetWriteFailAfter(10);
-    EXPECT_EQ(LoadOptions("Convert", kConvertTable), 0);  // nothing could be appended
+    EXPECT_EQ(LoadOptions("Convert", kConvertTable), 2);  // counted, though nothing could be written
     EXPECT_EQ(programOptions.angleStep, 12);
     EXPECT_EQ(SaveOptions("Convert", kConvertTable), -1);
     SetWriteFailAfter(-1);
