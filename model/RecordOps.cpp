@@ -98,8 +98,10 @@ void TransformObjects(ObjectNode* first, const Mat4* m)
         Wire* w = o->wire;
         if (w && (w->flags & kWireMarked)) {
             if (o->shapes.first || (o->objectFlags & kObjectText)) {
+                // The stored matrix itself: a zero matrix (a CSG object's)
+                // stays zero, so its editor keeps working in world coordinates.
                 Mat4 product;
-                MatMult(ObjectMatrix(o), m, &product);
+                MatMult(&o->matrix, m, &product);
                 if (MatIsFinite(&product))
                     o->matrix = product;
             }

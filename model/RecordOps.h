@@ -45,6 +45,7 @@ const Mat4* ObjectMatrix(const ObjectNode* object);
 // matrix or a shape whose counts do not fit its record.
 int TransformShape(ShapeNode* shape, const Mat4* m);
 // Applies m to every marked object (its matrix) and marked shape of the chain.
+// Object matrices are composed as stored: a zero matrix stays zero.
 void TransformMarked(ObjectNode* first, const Mat4* m);
 
 void SetObjectDepths(ObjectNode* first, int32_t depth);

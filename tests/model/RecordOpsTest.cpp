@@ -298,6 +298,8 @@ TEST_F(RecordOpsTest, TransformMarkedMovesOnlyMarkedObjectsAndShapes)
     csg->wire = NewWire(kWireMarked);
     ListAddTail(&world_->objects, csg);
     CSGSphereShape* csgShape = AllocCSGSphere(&pool_, 0x50500002);
+    csgShape->centre = {1, 2, 3};
+    csgShape->wire = NewWire(kWireMarked);
     ListAddTail(&csg->shapes, csgShape);
 
     const Mat4 m = Scale2Move(10);
@@ -311,7 +313,8 @@ TEST_F(RecordOpsTest, TransformMarkedMovesOnlyMarkedObjectsAndShapes)
     EXPECT_EQ(marked->wire->flags, kWireMarked | kWireEdges);
     EXPECT_EQ(std::memcmp(&empty->matrix, &kIdentity, sizeof(Mat4)), 0) << "no shapes, not a text object";
     EXPECT_EQ(std::memcmp(&text->matrix, &m, sizeof(Mat4)), 0);
-    EXPECT_EQ(std::memcmp(&csg->matrix, &m, sizeof(Mat4)), 0) << "a zero matrix counts as the identity";
+    EXPECT_TRUE(MatIsZero(&csg->matrix)) << "a zero matrix stays zero";
+    ExpectVec(csgShape->centre, 12, 4, 6);  // its shapes move all the same
 
     Mat4 bad = m;
     bad.m[0] = INFINITY;
