@@ -3,6 +3,7 @@
 // the counts that must fit inside their records.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "model/ChunkFile.h"
 #include "model/Records.h"
@@ -317,14 +318,23 @@ void ClearRunTimeSlots(char* record, uint32_t length)
     node->next.setOffset(0);
     node->previous.setOffset(0);
     const uint32_t end = std::min(length, static_cast<uint32_t>(node->size));
-    for (uint32_t h = sizeof(Node); h + sizeof(ListHead) <= end; h += sizeof(ListHead)) {
+    const KindLayout* layout = FindLayout(node->kind);
+    // The list heads the kind has are cleared whatever their class words say
+    // (a root or list with class 0 still has its first and last slots);
+    // beyond them, heads run to the first zero class word.
+    int kindHeads = node->kind == kChunkRootKind ? 1 : 0;
+    if (layout)
+        kindHeads = static_cast<int>(std::count_if(std::begin(layout->lists), std::end(layout->lists),
+                                                   [](int32_t c) { return c != 0; }));
+    int i = 0;
+    for (uint32_t h = sizeof(Node); h + sizeof(ListHead) <= end; h += sizeof(ListHead), ++i) {
         auto* head = reinterpret_cast<ListHead*>(record + h);
-        if (head->listClass == 0)
+        if (i >= kindHeads && head->listClass == 0)
             break;
         head->first.setOffset(0);
         head->last.setOffset(0);
     }
-    if (const KindLayout* layout = FindLayout(node->kind))
+    if (layout)
         for (uint16_t slot : layout->pointers)
             if (slot && slot + 4u <= end)
                 std::memset(record + slot, 0, 4);

@@ -96,6 +96,30 @@ std::string WithoutLinks(Node* n, const std::vector<uint32_t>& pointerSlots)
     return bytes;
 }
 
+// The world's records in file (pre-)order.
+std::vector<Node*> WorldRecords(const ChunkWorld& world)
+{
+    ListHead source{0x7ff00000, world.global, world.global};
+    return PreOrder(&source);
+}
+
+// The loaded tree holds the world's records in pre-order, byte for byte apart
+// from the links, with every run-time pointer slot zero.
+void ExpectWorldRecords(ListHead* loaded, const ChunkWorld& world)
+{
+    std::vector<Node*> got = PreOrder(loaded);
+    std::vector<Node*> want = WorldRecords(world);
+    ASSERT_EQ(want.size(), world.records.size());
+    ASSERT_EQ(got.size(), want.size());
+    std::map<Node*, std::vector<uint32_t>> slots;
+    for (auto& [n, off] : world.slots)
+        slots[n].push_back(off);
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(TypeName(want[i]->kind) ? TypeName(want[i]->kind) : "kind");
+        EXPECT_EQ(WithoutLinks(got[i], {}), WithoutLinks(want[i], slots[want[i]]));
+    }
+}
+
 TEST_F(ChunkFileTest, WorldRoundTripKeepsEveryRecordAndWritesNoLinks)
 {
     ChunkWorld world = WorldBuilder(&pool).Build();
@@ -109,18 +133,8 @@ TEST_F(ChunkFileTest, WorldRoundTripKeepsEveryRecordAndWritesNoLinks)
     EXPECT_EQ(load.nodeBytes, load.dataSize);
     auto* rootHead = At<ListHead>(load.root, 20);
     EXPECT_EQ(rootHead->listClass, 0x7ff00000);
+    ExpectWorldRecords(rootHead, world);
     std::vector<Node*> got = PreOrder(rootHead);
-    ListHead source{0x7ff00000, world.global, world.global};
-    std::vector<Node*> want = PreOrder(&source);
-    ASSERT_EQ(want.size(), world.records.size());
-    ASSERT_EQ(got.size(), want.size());
-    std::map<Node*, std::vector<uint32_t>> slots;
-    for (auto& [n, off] : world.slots)
-        slots[n].push_back(off);
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(TypeName(want[i]->kind) ? TypeName(want[i]->kind) : "kind");
-        EXPECT_EQ(WithoutLinks(got[i], {}), WithoutLinks(want[i], slots[want[i]]));
-    }
     // Both objects stand in the world's object list until the nesting is rebuilt.
     auto* global = reinterpret_cast<GlobalNode*>(got[0]);
     EXPECT_EQ(PreOrder(&global->objects).size(), 1 + 19 + 14 + 1 + 6);
@@ -287,11 +301,14 @@ TEST_F(ChunkFileTest, SplineCapacitiesAreCheckedAgainstTheRecord)
     }
 }
 
+// No link, list end or run-time pointer of the writer survives a load,
+// whatever the class words say and whether a record is linked or not.
 TEST_F(ChunkFileTest, StalePointersOfOtherProgramsAreCleared)
 {
     auto object = Rec(0x60000001, 400, 144, {0x50000000, 0x60000000});
     object[76 / 4] = 0x00a3f120;  // a wire address of the writer
     object[6] = 0x1234;           // a list end of the writer
+    object[0] = 0x4444;
     auto root = Root(0x60000000);
     root[6] = 0x5678;
     ChunkLoad load = Load(FileOf({root, object}), 1);
@@ -300,6 +317,62 @@ TEST_F(ChunkFileTest, StalePointersOfOtherProgramsAreCleared)
     EXPECT_EQ(o->wire.offset(), 0u);
     EXPECT_EQ(o->shapes.first.offset(), 0u);
     EXPECT_EQ(o->next.offset(), 0u);
+    MemFreeAll(&loaded);
+
+    // A root whose class word is 0 has no list, but its list slots are
+    // cleared all the same; the object behind it belongs to no list.
+    root[5] = 0;
+    root[7] = 0x9abc;
+    load = Load(FileOf({root}), 1);
+    EXPECT_EQ(load.resultCode, kChunkOnlyRoot);
+    EXPECT_EQ(At<ListHead>(load.root, 20)->first.offset(), 0u);
+    EXPECT_EQ(At<ListHead>(load.root, 20)->last.offset(), 0u);
+    MemFreeAll(&loaded);
+    load = Load(FileOf({root, object}), 1);
+    EXPECT_EQ(load.resultCode, kChunkOnlyRoot);
+    EXPECT_EQ(At<ListHead>(load.root, 20)->first.offset(), 0u);
+    o = At<ObjectNode>(load.root, 36);
+    EXPECT_EQ(o->next.offset(), 0u);
+    EXPECT_EQ(o->wire.offset(), 0u);
+    EXPECT_EQ(o->shapes.first.offset(), 0u);
+    MemFreeAll(&loaded);
+
+    // Every kind: the world with the writer's values in every link, list end
+    // and pointer slot, in both byte orders.
+    ChunkWorld world = WorldBuilder(&pool).Build();
+    ASSERT_EQ(SaveChunkFile(path.c_str(), nullptr, world.global), kChunkOk);
+    std::string stale = ReadAll(path);
+    std::map<Node*, std::vector<uint32_t>> slots;
+    for (auto& [n, off] : world.slots)
+        slots[n].push_back(off);
+    std::vector<Node*> records = WorldRecords(world);
+    records.insert(records.begin(), nullptr);  // the root
+    size_t off = 8;
+    for (Node* n : records) {
+        auto put = [&](uint32_t at) {
+            const uint32_t value = 0x00a30000u + static_cast<uint32_t>(off) + at;
+            std::memcpy(stale.data() + off + at, &value, 4);
+        };
+        int32_t size;
+        std::memcpy(&size, stale.data() + off + 12, 4);
+        put(0);
+        put(4);
+        for (uint32_t h = 20; *reinterpret_cast<const int32_t*>(stale.data() + off + h) != 0; h += 12) {
+            put(h + 4);
+            put(h + 8);
+        }
+        for (uint32_t slot : slots[n])
+            put(slot);
+        off += static_cast<size_t>(size);
+    }
+    ASSERT_EQ(off, stale.size());
+    for (const std::string& bytes : {stale, ToBigEndian(stale)}) {
+        load = Load(bytes, 1);
+        EXPECT_EQ(load.resultCode, kChunkOk);
+        EXPECT_EQ(load.root->next.offset(), 0u);
+        ExpectWorldRecords(At<ListHead>(load.root, 20), world);
+        MemFreeAll(&loaded);
+    }
 }
 
 TEST_F(ChunkFileTest, NodeFromTheMiddleOfAListIsSavedAloneAndStaysInPlace)
