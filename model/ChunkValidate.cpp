@@ -11,10 +11,12 @@
 namespace model {
 namespace {
 
-// A record in file byte order.
+// A record in file byte order; rest counts the bytes from its start to the
+// end of the data (the records that follow it included).
 struct Rec {
     const char* p;
     uint32_t size;
+    uint32_t rest;
     bool swap;
 
     int32_t I(uint32_t off) const
@@ -43,7 +45,7 @@ struct KindLayout {
 bool Fits(int64_t value, int64_t lo, int64_t hi) { return value >= lo && value <= hi; }
 
 // A curve header at off: counts within the capacities, the walk of count
-// points by the stride inside cap points (cap < 0: not checked here).
+// points by the stride inside cap points.
 bool CurveFits(const Rec& r, uint32_t off, int64_t cap, int32_t maxKnots)
 {
     const int64_t count = r.I(off), knotCount = r.I(off + 4), degree = r.I(off + 8);
@@ -51,8 +53,6 @@ bool CurveFits(const Rec& r, uint32_t off, int64_t cap, int32_t maxKnots)
     if (!Fits(knotCap, 0, maxKnots) || !Fits(knotCount, 0, knotCap) || !Fits(degree, 0, kMaxSplineDegree) ||
         count < 0)
         return false;
-    if (cap < 0)
-        return true;
     return count <= cap && (count <= 1 || (stride >= 1 && (count - 1) * stride < cap));
 }
 
@@ -101,8 +101,20 @@ bool CheckSpotLight(const Rec& r)
     return Fits(cap, 0, kSpotProfilePoints) && CurveFits(r, 80, cap, kSplineKnotCapacity);
 }
 
-// A track's path points live in its vertex array; only its knots are here.
-bool CheckTrack(const Rec& r) { return CurveFits(r, 208, -1, kSplineKnotCapacity); }
+// A track's path points are the elements of its first path array, which the
+// relink takes from the record right behind the track (the writer's
+// pre-order): it must hold 4 floats an element and at least as many elements
+// as the path's point capacity. The array's own size is checked as it comes.
+bool CheckTrack(const Rec& r)
+{
+    if (r.rest - r.size < sizeof(VertexArray))
+        return false;
+    const Rec array{r.p + r.size, sizeof(VertexArray), r.rest - r.size, r.swap};
+    if (array.I(8) != kKindVertexArray4 || array.I(24) != 4)
+        return false;
+    const int64_t capacity = r.I(224);
+    return Fits(capacity, 0, array.I(32)) && CurveFits(r, 208, capacity, kSplineKnotCapacity);
+}
 
 bool CheckVertexArray(const Rec& r)
 {
@@ -255,7 +267,7 @@ bool NodeValid(const char* data, uint32_t length, uint32_t off, bool swap)
 {
     if (length - off < static_cast<uint32_t>(kMinNodeSize))
         return false;
-    Rec r{data + off, 0, swap};
+    Rec r{data + off, 0, length - off, swap};
     const int32_t size = r.I(12), textOffset = r.I(16);
     if (size < kMinNodeSize || size % 4 != 0 || static_cast<uint32_t>(size) > length - off)
         return false;
@@ -296,7 +308,7 @@ bool NodeValid(const char* data, uint32_t length, uint32_t off, bool swap)
 int32_t ValidateChunkData(const char* data, uint32_t length, int swapped, uint32_t* badOffset)
 {
     *badOffset = 0;
-    const Rec root{data, kChunkRootSize, swapped != 0};
+    const Rec root{data, kChunkRootSize, length, swapped != 0};
     if (length < static_cast<uint32_t>(kChunkRootSize) || length % 4 != 0 || root.I(8) != kChunkRootKind ||
         root.I(12) != kChunkRootSize || root.I(16) != 0 || (root.I(20) & 0xffff) != 0 || root.I(32) != 0)
         return kChunkBadFormat;
@@ -305,7 +317,7 @@ int32_t ValidateChunkData(const char* data, uint32_t length, int swapped, uint32
             *badOffset = off;
             return kChunkBadFormat;
         }
-        off += static_cast<uint32_t>(Rec{data + off, 0, swapped != 0}.I(12));
+        off += static_cast<uint32_t>(Rec{data + off, 0, length - off, swapped != 0}.I(12));
     }
     return kChunkOk;
 }

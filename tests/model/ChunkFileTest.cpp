@@ -240,6 +240,10 @@ TEST_F(ChunkFileTest, ValidatorRejectsDamagedRecordsAndAcceptsOldRectangles)
     auto vertices = [](uint32_t kind, uint32_t components, uint32_t count, uint32_t size) {
         return With(Rec(kind, size, 0), {{24, components}, {32, count}});
     };
+    // A track whose path of 4 points (degree 2, 7 knots, stride 1) lives in
+    // the 4-float array behind it.
+    const auto track = With(Rec(0x75000001, 668, 508, {0x00010000}),
+                            {{208, 4}, {212, 7}, {216, 2}, {220, 64}, {224, 4}, {228, 65}, {232, 1}});
     const std::vector<DamageCase> cases = {
         {"OldRectangle", {Root(0x30000000), Rec(0x30004001, 40, 0)}, kChunkOk},
         {"Rectangle", {Root(0x30000000), Rec(0x30000001, 44, 0)}, kChunkOk},
@@ -264,6 +268,23 @@ TEST_F(ChunkFileTest, ValidatorRejectsDamagedRecordsAndAcceptsOldRectangles)
         {"VertexArray", {Root(0x00010000), vertices(0x00010003, 3, 2, 36 + 24)}, kChunkOk},
         {"VertexArrayTooShort", {Root(0x00010000), vertices(0x00010004, 4, 2, 36 + 24)}, kChunkBadFormat},
         {"VertexArrayWrongComponents", {Root(0x00010000), vertices(0x00010003, 4, 2, 36 + 24)}, kChunkBadFormat},
+        {"Track", {Root(0x75000000), track, vertices(0x00010004, 4, 4, 36 + 64)}, kChunkOk},
+        {"TrackPathPastItsArray",
+         {Root(0x75000000), With(track, {{208, 50}, {224, 50}}), vertices(0x00010004, 4, 4, 36 + 64)},
+         kChunkBadFormat},
+        {"TrackCapacityPastItsArray",
+         {Root(0x75000000), With(track, {{224, 5}}), vertices(0x00010004, 4, 4, 36 + 64)}, kChunkBadFormat},
+        {"TrackCountPastItsCapacity",
+         {Root(0x75000000), With(track, {{208, 4}, {224, 3}}), vertices(0x00010004, 4, 4, 36 + 64)},
+         kChunkBadFormat},
+        {"TrackKnotsPastTheirArea",
+         {Root(0x75000000), With(track, {{212, 66}}), vertices(0x00010004, 4, 4, 36 + 64)}, kChunkBadFormat},
+        {"TrackOver3Components", {Root(0x75000000), track, vertices(0x00010003, 3, 4, 36 + 48)},
+         kChunkBadFormat},
+        {"TrackWithoutPathArray", {Root(0x75000000), track}, kChunkBadFormat},
+        {"TrackArrayNotFirst",
+         {Root(0x75000000), track, Rec(0x40000001, 92, 0), vertices(0x00010004, 4, 4, 36 + 64)},
+         kChunkBadFormat},
         {"RootKindWrong", {Rec(0x7ffffffe, 36, 0, {0x40000000})}, kChunkBadFormat},
         {"RootSizeWrong", {Rec(0x7fffffff, 40, 0, {0x40000000})}, kChunkBadFormat},
         {"OnlyAShortRoot", {{0, 0, 0x7fffffff, 36}}, kChunkBadFormat},

@@ -85,8 +85,8 @@ public:
         for (KindCode k : {kKindTrackMove, kKindTrackRotate, kKindTrackScale}) {
             TrackNode* t = Add(&anim->tracks, AllocAnimationTrack(pool_, k), {36, 240, 244});
             SetCurve(&t->path, 4, 4, 1);
-            VertexArray* v = Add(&t->paths, AllocVertexArray(pool_, k == kKindTrackMove ? 4 : 3, 4));
-            v->components = k == kKindTrackMove ? 4 : 3;
+            VertexArray* v = Add(&t->paths, AllocVertexArray(pool_, 4, 4));
+            v->components = 4;
             v->elementCount = 4;
         }
         return std::move(world_);
