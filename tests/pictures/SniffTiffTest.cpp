@@ -154,6 +154,28 @@ TEST_F(Sniff, PbmRowsKeepTheBitPlaneLength)
     }
 }
 
+TEST_F(Sniff, PnmBodyIsTheLastBytesWhateverEndsTheHeader)
+{
+    struct Case {
+        std::string header;
+        Bytes body;
+        std::vector<uint32_t> expect;
+    } cases[] = {
+        {"P6\r\n2 1\r\n255\r\n", {1, 2, 3, 4, 5, 6}, {0x010203, 0x040506}},
+        {"P6 2 1 255\n", {1, 2, 3, 4, 5, 6}, {0x010203, 0x040506}},
+        {"P5\r\n# grey\r\n2 1\r\n255\r\n", {0x10, 0x20}, {0x101010, 0x202020}},
+        {"P4\r\n9 1\r\n", {0x80, 0x80}, {0, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff,
+                                           0xffffff, 0}},
+    };
+    for (const Case& c : cases) {
+        Bytes b = TextBytes(c.header);
+        b.insert(b.end(), c.body.begin(), c.body.end());
+        Decoded d = Decode(b);
+        ASSERT_NE(d.kind, 0) << c.header;
+        EXPECT_EQ(Pixels(d.picture), c.expect) << c.header;
+    }
+}
+
 // A little-endian TIFF of one strip; entries as {tag, type, count, value}.
 struct TiffEntry {
     uint16_t tag, type;
