@@ -215,8 +215,8 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
     }
     if (halfBrite)
         return ConvertEHB(picture);
-    if (ham)
-        return ConvertHAM(picture, eightPlanes);
+    if (ham)  // HAM8 by its mode bit, or by the 7 or 8 planes that only HAM8 uses
+        return ConvertHAM(picture, eightPlanes || picture->depth == 7 || picture->depth == 8);
     return kPixelsPlanes;
 }
 
