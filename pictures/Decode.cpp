@@ -41,9 +41,9 @@ bool ScanNumber(const uint8_t* d, size_t size, size_t& pos, bool comments, int64
     return true;
 }
 
-// Binary PNM (P4, P5, P6): the body starts after the single blank behind the
-// last header number. Returns the reader's result, or -1 when the data is not
-// such a file (the tests go on).
+// Binary PNM (P4, P5, P6): the body is the last bytes of the data, so it lines
+// up whatever blanks (CR LF included) end the header. Returns the reader's
+// result, or -1 when the data is not such a file (the tests go on).
 int32_t TryPNM(Picture* picture, const uint8_t* data, size_t size)
 {
     size_t pos = 1;
@@ -61,14 +61,13 @@ int32_t TryPNM(Picture* picture, const uint8_t* data, size_t size)
         picture->status = kStatusUnsupportedType;  // 16-bit samples
         return -1;
     }
-    if (pos >= size || !Space(data[pos]) || !PictureSizeOk(width, height))
+    if (!PictureSizeOk(width, height))
         return -1;
-    ++pos;
     uint64_t body = type == 4 ? uint64_t((width + 7) >> 3) * height : uint64_t(width) * height * (type == 6 ? 3 : 1);
     if (body > size - pos)
         return -1;
     picture->status = type == 4 ? kFormatPBM : type == 5 ? kFormatPGM : kFormatPPM;
-    return LoadPNMBody(picture, data + pos, size - pos, int32_t(width), int32_t(height), int32_t(type));
+    return LoadPNMBody(picture, data + (size - body), body, int32_t(width), int32_t(height), int32_t(type));
 }
 
 // MTV: "width height" and a line feed within the first 101 bytes, then exactly

@@ -111,6 +111,14 @@ void DecodeByteRun1(const IffChunk& body, uint8_t* out, size_t total)
     }
 }
 
+// Closes up the rows of a body whose rows end with a mask plane: row y moves
+// from y x fileRow to y x keptRow, leaving the picture's own planes.
+void DropMaskPlanes(uint8_t* pixels, size_t keptRow, size_t fileRow, size_t height)
+{
+    for (size_t y = 1; y < height; ++y)
+        std::memmove(pixels + y * keptRow, pixels + y * fileRow, keptRow);
+}
+
 } // namespace
 
 int32_t LoadRGB8(Picture* picture, const uint8_t* data, size_t size)
@@ -129,7 +137,7 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
 {
     picture->palette = nullptr;
     picture->status = kFormatILBM;
-    bool header = false, ham = false, eightPlanes = false, halfBrite = false, ok = true;
+    bool header = false, ham = false, eightPlanes = false, halfBrite = false, masked = false, ok = true;
     int compression = 0;
     WalkChunks(data, size, [&](const IffChunk& chunk) {
         ByteCursor c(chunk.data, chunk.size);
@@ -139,6 +147,7 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
                 return false;
             if (picture->depth >= 24)
                 picture->status = kFormatDeepILBM;
+            masked = c.u8At(9) == 1;  // a mask plane follows the planes of every row
             compression = c.u8At(10);
             if (compression > 1) {
                 picture->status = kStatusUnsupportedPacking;
@@ -156,7 +165,9 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
                 picture->status = header ? picture->status : kStatusUnknownHeader;
                 return ok = false;
             }
-            uint64_t planes = uint64_t(PlaneRowBytes(picture->width)) * picture->depth * picture->height;
+            uint64_t rowBytes = uint64_t(PlaneRowBytes(picture->width));
+            uint64_t keptRow = rowBytes * picture->depth, fileRow = keptRow + (masked ? rowBytes : 0);
+            uint64_t planes = fileRow * picture->height;
             // An uncompressed body may be longer than the planes; a shorter one
             // leaves the rest zero, so every fetch stays inside the block.
             uint64_t bytes = compression ? planes : std::max<uint64_t>(planes, chunk.size);
@@ -168,6 +179,8 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
                 DecodeByteRun1(chunk, pixels, size_t(planes));
             else
                 std::memcpy(pixels, chunk.data, chunk.size);
+            if (masked)
+                DropMaskPlanes(pixels, size_t(keptRow), size_t(fileRow), size_t(picture->height));
             return true;
         }
         case IffId("CAMG"): {
@@ -202,8 +215,8 @@ int32_t LoadILBM(Picture* picture, const uint8_t* data, size_t size)
     }
     if (halfBrite)
         return ConvertEHB(picture);
-    if (ham)
-        return ConvertHAM(picture, eightPlanes);
+    if (ham)  // HAM8 by its mode bit, or by the 7 or 8 planes that only HAM8 uses
+        return ConvertHAM(picture, eightPlanes || picture->depth == 7 || picture->depth == 8);
     return kPixelsPlanes;
 }
 

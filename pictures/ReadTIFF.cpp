@@ -3,6 +3,7 @@
 // against the data.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "pictures/ByteCursor.h"
 #include "pictures/PictureLog.h"
@@ -99,17 +100,19 @@ uint32_t TIFFValue(const ByteCursor& c, size_t e, uint32_t i)
     return width == 4 ? c.u32leAt(at) : width == 2 ? c.u16leAt(at) : c.u8At(at);
 }
 
-// The entry's count, cut to the values that lie inside the data.
-uint32_t ValueCount(const ByteCursor& c, size_t e)
+// True when the entry's type is one of 1 to 5 and all its values lie inside
+// the data. The reader refuses any other entry of a tag it uses, so no count
+// from the file drives a loop beyond the file's own size.
+bool EntryInside(const ByteCursor& c, size_t e)
 {
     uint32_t type = c.u16leAt(e + 2);
     uint32_t count = c.u32leAt(e + 4);
     uint32_t width = TypeBytes(type);
-    if (width == 0 || Fits(type, count))
-        return count;
-    uint64_t at = c.u32leAt(e + 8);
-    return at >= c.size() ? 0 : uint32_t(std::min<uint64_t>(count, (c.size() - at) / width));
+    return width != 0 && (Fits(type, count) || c.in(c.u32leAt(e + 8), uint64_t(count) * width));
 }
+
+// The tags whose values the reader takes (RowsPerStrip is not needed).
+constexpr uint16_t kTagsRead[] = {256, 257, 258, 259, 262, 273, 277, 279, 284, 320};
 
 struct TiffLayout {
     int64_t width = 0, height = 0;
@@ -122,7 +125,7 @@ struct TiffLayout {
 bool BuildPalette(Picture* picture, const ByteCursor& c, const TiffLayout& t)
 {
     if (t.colorMap) {
-        uint32_t n = ValueCount(c, t.colorMap) / 3;
+        uint32_t n = c.u32leAt(t.colorMap + 4) / 3;
         if (n == 0 || n > 65536)
             return true;
         uint32_t* palette = AllocPalette(picture, int32_t(n));
@@ -256,6 +259,10 @@ int32_t LoadTIFF(Picture* picture, const uint8_t* data, size_t size)
         uint32_t tag = c.u16leAt(e);
         PictureLogAt(1, "%2ld %4x %4x %08lx %08lx\n", long(i), tag, unsigned(c.u16leAt(e + 2)),
                      static_cast<unsigned long>(c.u32leAt(e + 4)), static_cast<unsigned long>(c.u32leAt(e + 8)));
+        if (std::find(std::begin(kTagsRead), std::end(kTagsRead), tag) != std::end(kTagsRead) && !EntryInside(c, e)) {
+            picture->status = kStatusUnknownHeader;
+            return 0;
+        }
         switch (tag) {
         case 256: t.width = TIFFValue(c, e, 0); break;
         case 257: t.height = TIFFValue(c, e, 0); break;
@@ -307,7 +314,7 @@ int32_t LoadTIFF(Picture* picture, const uint8_t* data, size_t size)
     picture->pixels = pixels;
     picture->depth = t.depth;
     StripSink sink{picture, t, pixels, reinterpret_cast<uint32_t*>(pixels), (size_t(t.width) * t.depth + 7) / 8};
-    uint32_t strips = ValueCount(c, t.stripOffsets);
+    uint32_t strips = c.u32leAt(t.stripOffsets + 4);
     for (uint32_t s = 0; s < strips; ++s) {
         uint64_t offset = TIFFValue(c, t.stripOffsets, s);
         uint64_t bytes = t.stripCounts ? TIFFValue(c, t.stripCounts, s) : size - std::min<uint64_t>(offset, size);

@@ -29,9 +29,10 @@ uint32_t PaletteAt(const Picture* picture, uint32_t index)
 
 uint32_t Expand12(uint32_t v) { return (v >> 8 & 0xf) << 20 | (v >> 4 & 0xf) << 12 | (v & 0xf) << 4; }
 
-// Value of a bit-plane pixel: palette entry, or the value itself, with
-// planes 0-7 as red from depth 24 on.
-uint32_t PlanesValue(const Picture* picture, int32_t column, int32_t row)
+// Value of a bit-plane pixel: palette entry, or the value itself with planes
+// 0-7 as red (lowest and third byte exchanged). The pixel fetch exchanges
+// only from depth 24 on; the row fetch always does.
+uint32_t PlanesValue(const Picture* picture, int32_t column, int32_t row, bool exchangeAlways)
 {
     size_t rowBytes = size_t(PlaneRowBytes(picture->width));
     int32_t planes = std::min(picture->depth, kMaxPlanes);
@@ -43,7 +44,7 @@ uint32_t PlanesValue(const Picture* picture, int32_t column, int32_t row)
             v |= uint32_t(1) << i;
     if (picture->palette)
         return PaletteAt(picture, v);
-    if (picture->depth < 24)
+    if (picture->depth < 24 && !exchangeAlways)
         return v & 0xffffff;
     return (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff);
 }
@@ -98,7 +99,7 @@ uint32_t FetchRGB12(Picture* picture, int32_t column, int32_t row)
 uint32_t FetchPlanes(Picture* picture, int32_t column, int32_t row)
 {
     Stamp(picture);
-    return PlanesValue(picture, column, row);
+    return PlanesValue(picture, column, row, false);
 }
 
 uint32_t FetchIndexed(Picture* picture, int32_t column, int32_t row)
@@ -132,7 +133,7 @@ void GetPictureRow(const Picture* picture, uint32_t* out, int32_t row)
         break;
     case kPixelsPlanes:
         for (size_t x = 0; x < w; ++x)
-            out[x] = PlanesValue(picture, int32_t(x), row);
+            out[x] = PlanesValue(picture, int32_t(x), row, true);
         break;
     case kPixelsIndexed:
         for (size_t x = 0; x < w; ++x)

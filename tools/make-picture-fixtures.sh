@@ -29,6 +29,8 @@ write("src.ppm", 13, 7)
 write("src14.ppm", 14, 7)
 write("mono.ppm", 13, 7, mono=True)
 PY
+# A mask for the ILBM mask plane: the picture's dark pixels.
+ppmtopgm src.ppm | pgmtopbm -threshold > mask.pbm
 
 make() { # name status command...
   local name=$1 status=$2; shift 2
@@ -65,6 +67,8 @@ make mtv.mtv 10 convert src.ppm mtv:-
 make ilbm.iff 4 ppmtoilbm -compress src.ppm
 make ilbm_plain.iff 4 ppmtoilbm -nocompress src.ppm
 make ilbm_deep.iff 7 ppmtoilbm -24force src.ppm
+make ilbm_mask.iff 4 ppmtoilbm -maskfile mask.pbm -compress src.ppm
+make ilbm_mask_plain.iff 4 ppmtoilbm -maskfile mask.pbm -nocompress src.ppm
 make jpeg.jpg 21 cjpeg -quality 90 src.ppm
 make jpeg_grey.jpg 21 cjpeg -grayscale src.ppm
 

@@ -40,7 +40,7 @@ void FillHeader(uint8_t* h, int32_t width)
     Entry(h, 3, 258, kShort, 3, 212);
     Entry(h, 4, 259, kShort, 1, 1);
     Entry(h, 5, 262, kShort, 1, 2);
-    Entry(h, 6, 272, kAscii, uint32_t(std::strlen(kModel)), 220);
+    Entry(h, 6, 272, kAscii, uint32_t(std::strlen(kModel)) + 1, 220);  // ASCII counts include the NUL
     Entry(h, 7, 273, kLong, 1, kHeaderSize);
     Entry(h, 8, 277, kShort, 1, 3);
     Entry(h, 9, 278, kLong, 1, 0);
@@ -48,7 +48,7 @@ void FillHeader(uint8_t* h, int32_t width)
     Entry(h, 11, 282, kRational, 1, 196);
     Entry(h, 12, 283, kRational, 1, 204);
     Entry(h, 13, 296, kShort, 1, 2);
-    Entry(h, 14, 305, kAscii, uint32_t(std::strlen(kSoftware)), 348);
+    Entry(h, 14, 305, kAscii, uint32_t(std::strlen(kSoftware)) + 1, 348);
     Put32LE(h + 192, 0);
     Put32LE(h + 196, 134), Put32LE(h + 200, 100);
     Put32LE(h + 204, 91), Put32LE(h + 208, 100);

@@ -113,11 +113,18 @@ TEST_F(Iff, HoldAndModify)
     EXPECT_EQ(Pixels(ham6.picture), (std::vector<uint32_t>{0x3060a0, 0x5060a0, 0x5060c0}));
 
     // HAM8: controls in the top two bits; 0x80 | 5 sets red to 20, 0x40 | 3 blue to 12.
+    // The mode bit 0x8000 or the 8 planes alone make it HAM8.
     values = {0x01, 0x85, 0x43};
-    Decoded ham8 = Decode(Ilbm(3, 8, planes(8), 0x8800, {0x000000, 0x3060a0}));
-    ASSERT_EQ(ham8.picture->status, 13);
-    ASSERT_EQ(ham8.kind, 1);
-    EXPECT_EQ(Pixels(ham8.picture), (std::vector<uint32_t>{0x3060a0, 0x1460a0, 0x14600c}));
+    for (uint32_t camg : {0x8800u, 0x800u}) {
+        Decoded ham8 = Decode(Ilbm(3, 8, planes(8), camg, {0x000000, 0x3060a0}));
+        ASSERT_EQ(ham8.picture->status, 13) << std::hex << camg;
+        ASSERT_EQ(ham8.kind, 1);
+        EXPECT_EQ(Pixels(ham8.picture), (std::vector<uint32_t>{0x3060a0, 0x1460a0, 0x14600c}));
+    }
+    // Seven planes: HAM8 with the top control bit always clear.
+    values = {0x01, 0x45};
+    EXPECT_EQ(Pixels(Decode(Ilbm(2, 7, planes(7), 0x800, {0x000000, 0x3060a0})).picture),
+              (std::vector<uint32_t>{0x3060a0, 0x306014}));
     // Without a CMAP the missing entries read as black.
     EXPECT_EQ(Decode(Ilbm(3, 8, planes(8), 0x8800, {})).kind, 1);
 }

@@ -154,6 +154,28 @@ TEST_F(Sniff, PbmRowsKeepTheBitPlaneLength)
     }
 }
 
+TEST_F(Sniff, PnmBodyIsTheLastBytesWhateverEndsTheHeader)
+{
+    struct Case {
+        std::string header;
+        Bytes body;
+        std::vector<uint32_t> expect;
+    } cases[] = {
+        {"P6\r\n2 1\r\n255\r\n", {1, 2, 3, 4, 5, 6}, {0x010203, 0x040506}},
+        {"P6 2 1 255\n", {1, 2, 3, 4, 5, 6}, {0x010203, 0x040506}},
+        {"P5\r\n# grey\r\n2 1\r\n255\r\n", {0x10, 0x20}, {0x101010, 0x202020}},
+        {"P4\r\n9 1\r\n", {0x80, 0x80}, {0, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff, 0xffffff,
+                                           0xffffff, 0}},
+    };
+    for (const Case& c : cases) {
+        Bytes b = TextBytes(c.header);
+        b.insert(b.end(), c.body.begin(), c.body.end());
+        Decoded d = Decode(b);
+        ASSERT_NE(d.kind, 0) << c.header;
+        EXPECT_EQ(Pixels(d.picture), c.expect) << c.header;
+    }
+}
+
 // A little-endian TIFF of one strip; entries as {tag, type, count, value}.
 struct TiffEntry {
     uint16_t tag, type;
@@ -220,16 +242,27 @@ TEST_F(Sniff, TiffFourBitSamplesAndDefaults)
 TEST_F(Sniff, TiffRefusals)
 {
     std::vector<TiffEntry> base = {{256, 3, 1, 1}, {257, 3, 1, 1}, {258, 3, 1, 8}, {273, 4, 1, 0}, {279, 4, 1, 1}};
+    // The base with one entry added, or put in place of the entry of its tag.
     auto with = [&](TiffEntry extra) {
         auto e = base;
-        e.push_back(extra);
+        auto same = std::find_if(e.begin(), e.end(), [&](auto& a) { return a.tag == extra.tag; });
+        if (same != e.end())
+            *same = extra;
+        else
+            e.push_back(extra);
         std::sort(e.begin(), e.end(), [](auto& a, auto& b) { return a.tag < b.tag; });
         return Decode(Tiff(e, {7})).picture->status;
     };
     EXPECT_EQ(with({259, 3, 1, 5}), -5);   // LZW
     EXPECT_EQ(with({284, 3, 1, 2}), -6);   // separate planes
     EXPECT_EQ(with({277, 3, 1, 2}), -6);   // two samples
-    EXPECT_EQ(with({320, 3, 0xffffffff, 0x7fffffff}), 12);  // colour map outside the data: no palette
+    // Entries whose type is unknown or whose values cannot lie in the file
+    // are refused before any value is read (the strip offset is put in by Tiff).
+    EXPECT_EQ(with({320, 3, 0xffffffff, 0x7fffffff}), -2);  // colour map outside the data
+    EXPECT_EQ(with({273, 4, 0x40000000, 0}), -2);            // more strips than the file holds
+    EXPECT_EQ(with({273, 13, 0xfffffff0, 0}), -2);           // unknown type, huge count
+    EXPECT_EQ(with({256, 9, 1, 1}), -2);                     // signed long: not a type read here
+    EXPECT_EQ(with({278, 13, 0xfffffff0, 0}), 12);           // RowsPerStrip is not read
 }
 
 TEST_F(Sniff, BigEndianTiffReadsLikeItsTwin)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "PictureTestUtil.h"
 #include "ZandRay/save/ImageSave.h"
@@ -125,6 +126,12 @@ TEST_F(Writers, TiffCountersAndHeader)
     EXPECT_EQ(le32(12 + 9 * 12 + 8), 3u);    // RowsPerStrip
     EXPECT_EQ(le32(12 + 10 * 12 + 8), 900u); // StripByteCounts
     EXPECT_EQ(le32(12 + 7 * 12 + 8), 476u);  // StripOffsets
+    // Model and Software: counts include the NUL that ends each text.
+    for (auto [entry, text] : {std::pair{6, 220}, std::pair{14, 348}}) {
+        uint32_t n = le32(12 + entry * 12 + 4);
+        ASSERT_GT(n, 4u);  // long enough to stand at the offset
+        EXPECT_EQ(n, std::strlen(reinterpret_cast<const char*>(&b[text])) + 1) << entry;
+    }
     EXPECT_EQ(le32(196), 134u);
     EXPECT_EQ(le32(204), 91u);
     Decoded d = Decode(b);
@@ -132,6 +139,8 @@ TEST_F(Writers, TiffCountersAndHeader)
     EXPECT_EQ(pictures::GetPicturePixel(d.picture, 99, 2), 99u * 0x010203);
     if (HaveTool("tiffinfo")) {
         EXPECT_EQ(Shell("tiffinfo " + dir.path + "/three.tif 2>&1 | grep -q 'Image Width: 100 Image Length: 3'"), 0);
+        // libtiff warns on stderr about any tag it finds malformed.
+        EXPECT_EQ(Shell("tiffinfo " + dir.path + "/three.tif 2>&1 >/dev/null | grep -q ."), 1);
     }
     std::vector<uint32_t> all = row;
     all.insert(all.end(), row.begin(), row.end());
