@@ -103,6 +103,59 @@ TEST_F(AllControls, ListBoxScrollsToTheSelection)
     EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
+TEST_F(AllControls, APartlyVisibleLastItemStaysInItsRow)
+{
+    HWND list = GetDlgItem(dialog, 106);
+    for (int i = 0; i < 12; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
+    int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT c, w;
+    GetClientRect(list, &c);
+    GetWindowRect(list, &w);
+    ASSERT_NE(c.bottom % h, 0) << "the fixture needs a partly visible last row";
+    platform::RunUntilIdle();
+    platform::Image shortList = platform::ReadWindow(list);
+    // The same rows in a list tall enough to show the last one whole.
+    SetWindowPos(list, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + 2 * h, SWP_NOMOVE | SWP_NOZORDER);
+    platform::RunUntilIdle();
+    platform::Image tallList = platform::ReadWindow(list);
+    int differing = 0;
+    for (int y = 1; y <= c.bottom; ++y)  // inside the one-pixel border, left of the bar
+        for (int x = 1; x <= c.right; ++x)
+            differing += shortList.at(x, y) != tallList.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(AllControls, AFocusedListWithoutSelectionFramesItsCaretItem)
+{
+    HWND list = GetDlgItem(dialog, 106);
+    for (const char* t : {"Kugel", "Wuerfel", "Kegel"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT c;
+    GetClientRect(list, &c);
+    auto framed = [&](int row) {  // the dotted frame's corner and its top edge
+        platform::RunUntilIdle();
+        platform::Image shot = platform::ReadWindow(list);
+        uint32_t ink = platform::PixelFromColorRef(GetSysColor(COLOR_BTNTEXT));
+        int top = 1 + row * h;
+        return shot.at(1, top) == ink && shot.at(1 + c.right / 2 / 2 * 2, top) == ink && shot.at(1, top + 2) == ink;
+    };
+    while (FocusId() != 106)
+        Key(VK_TAB);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(framed(0));
+    EXPECT_FALSE(framed(1));
+    Key(VK_TAB);  // the frame goes with the focus
+    EXPECT_FALSE(framed(0));
+    // A selection moves the caret; taking the selection away leaves the frame there.
+    SendMessageA(list, LB_SETCURSEL, 2, 0);
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetFocus(list);
+    EXPECT_TRUE(framed(2));
+    EXPECT_FALSE(framed(0));
+}
+
 TEST_F(AllControls, ScrollBarReportsEveryRequest)
 {
     HWND bar = GetDlgItem(dialog, 108);
