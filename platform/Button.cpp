@@ -207,8 +207,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (type == BS_GROUPBOX) return DLGC_STATIC;
         if (IsRadioType(type)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
         if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (type == BS_PUSHBUTTON || type == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        return DLGC_BUTTON;
+        if (type == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        return DLGC_BUTTON;  // owner-drawn buttons too: the dialog manager never makes them the default
     case WM_SETFOCUS: s->focus = true; Redraw(hwnd); return 0;
     case WM_KILLFOCUS:
         s->focus = false;

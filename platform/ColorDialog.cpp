@@ -60,6 +60,14 @@ COLORREF SwatchColor(ColorState* s, int id)
     return s->current;
 }
 
+// The preview and every swatch: the selection frame marks the swatches of the current colour.
+void RedrawColor(HWND dialog)
+{
+    InvalidateRect(GetDlgItem(dialog, kColorPreview), nullptr, FALSE);
+    for (int k = 0; k < 64; ++k)
+        InvalidateRect(GetDlgItem(dialog, k < 48 ? kColorBasicFirst + k : kColorCustomFirst + k - 48), nullptr, FALSE);
+}
+
 void ShowColor(HWND dialog, ColorState* s)
 {
     s->updating = true;
@@ -67,7 +75,7 @@ void ShowColor(HWND dialog, ColorState* s)
     SetDlgItemInt(dialog, kColorGreen, static_cast<UINT>(GetGValue(s->current)), FALSE);
     SetDlgItemInt(dialog, kColorBlue, static_cast<UINT>(GetBValue(s->current)), FALSE);
     s->updating = false;
-    InvalidateRect(GetDlgItem(dialog, kColorPreview), nullptr, FALSE);
+    RedrawColor(dialog);
 }
 
 void ReadFields(HWND dialog, ColorState* s)
@@ -80,7 +88,7 @@ void ReadFields(HWND dialog, ColorState* s)
         v[i] = ok ? static_cast<int>(std::min<UINT>(n, 255)) : 0;
     }
     s->current = RGB(v[0], v[1], v[2]);
-    InvalidateRect(GetDlgItem(dialog, kColorPreview), nullptr, FALSE);
+    RedrawColor(dialog);
 }
 
 // The full dialog shows the fields on the right; the small one hides them.
@@ -136,8 +144,6 @@ INT_PTR ColorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         if ((id >= kColorBasicFirst && id < kColorBasicFirst + 48) || (id >= kColorCustomFirst && id < kColorCustomFirst + 16)) {
             s->current = SwatchColor(s, id);
             ShowColor(dialog, s);
-            for (int k = 0; k < 64; ++k)
-                InvalidateRect(GetDlgItem(dialog, k < 48 ? kColorBasicFirst + k : kColorCustomFirst + k - 48), nullptr, FALSE);
         } else if (id == kColorDefine) {
             SetFull(dialog, s, true);
             SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, kColorRed)), TRUE);

@@ -62,17 +62,23 @@ void Open(HWND hwnd, ComboState* s)
     NotifyParent(hwnd, CBN_DROPDOWN);
     RECT r;
     GetWindowRect(hwnd, &r);
-    int height = std::max(s->fullHeight - (r.bottom - r.top), FieldHeight(hwnd, s));
-    int y = r.bottom;
-    if (y + height > ScreenHeight())
-        y = std::max(0, static_cast<int>(r.top) - height);
     HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ListBox", "", WS_POPUP | WS_BORDER | WS_VSCROLL,
-                                r.left, y, r.right - r.left, height, hwnd, nullptr, nullptr, hwnd);
+                                r.left, r.bottom, r.right - r.left, FieldHeight(hwnd, s), hwnd, nullptr, nullptr, hwnd);
     if (!list)
         return;
     SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(s->font), FALSE);
     for (const ListItem& item : s->list.items)
         SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item.text.c_str()));
+    // Whole rows inside the one-pixel border, as many as the items need and the
+    // template's room below the field holds.
+    int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    int room = std::max(s->fullHeight - static_cast<int>(r.bottom - r.top), FieldHeight(hwnd, s)) - 2;
+    int rows = std::clamp(s->list.count(), 1, std::max(1, room / itemHeight));
+    int height = rows * itemHeight + 2;
+    int y = r.bottom;
+    if (y + height > ScreenHeight())
+        y = std::max(0, static_cast<int>(r.top) - height);
+    SetWindowPos(list, nullptr, r.left, y, r.right - r.left, height, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(s->selected), 0);
     s->dropped = list;
     ShowWindow(list, SW_SHOWNA);

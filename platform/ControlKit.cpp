@@ -43,27 +43,21 @@ void Frame(HDC dc, const RECT& r, int light, int dark)
 
 } // namespace
 
+EdgeColors ColorsOf(Edge edge)
+{
+    switch (edge) {
+    case Edge::Raised: return {COLOR_3DHILIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT, COLOR_3DSHADOW};
+    case Edge::Sunken: return {COLOR_3DSHADOW, COLOR_3DHILIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT};
+    case Edge::Pressed: return {COLOR_3DDKSHADOW, COLOR_3DDKSHADOW, COLOR_3DSHADOW, COLOR_3DSHADOW};
+    default: return {COLOR_3DSHADOW, COLOR_3DHILIGHT, COLOR_3DHILIGHT, COLOR_3DSHADOW};  // etched
+    }
+}
+
 RECT DrawControlEdge(HDC dc, RECT r, Edge edge)
 {
-    RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    switch (edge) {
-    case Edge::Raised:
-        Frame(dc, r, COLOR_3DHILIGHT, COLOR_3DDKSHADOW);
-        Frame(dc, inner, COLOR_3DLIGHT, COLOR_3DSHADOW);
-        break;
-    case Edge::Sunken:
-        Frame(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-        Frame(dc, inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
-        break;
-    case Edge::Pressed:
-        Frame(dc, r, COLOR_3DDKSHADOW, COLOR_3DDKSHADOW);
-        Frame(dc, inner, COLOR_3DSHADOW, COLOR_3DSHADOW);
-        break;
-    case Edge::Etched:
-        Frame(dc, r, COLOR_3DSHADOW, COLOR_3DHILIGHT);
-        Frame(dc, inner, COLOR_3DHILIGHT, COLOR_3DSHADOW);
-        break;
-    }
+    EdgeColors c = ColorsOf(edge);
+    Frame(dc, r, c.outerLight, c.outerDark);
+    Frame(dc, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, c.innerLight, c.innerDark);
     return {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
 }
 

@@ -27,6 +27,11 @@ win::WNDCLASSA ControlClass(const char* name, win::WNDPROC proc, win::UINT style
 void NotifyParent(win::HWND control, win::WORD code);
 
 enum class Edge { Raised, Sunken, Pressed, Etched };
+// An edge's system colours: the outer and the inner frame, top-left and bottom-right.
+struct EdgeColors {
+    int outerLight, outerDark, innerLight, innerDark;
+};
+EdgeColors ColorsOf(Edge edge);
 // Draws the edge inside rect and returns the rectangle within it.
 win::RECT DrawControlEdge(win::HDC dc, win::RECT rect, Edge edge);
 void FillSysColor(win::HDC dc, const win::RECT& rect, int colorIndex);

@@ -106,10 +106,13 @@ bool SameClass(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 bool IsPushButton(LRESULT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
+// An owner-drawn button keeps its type whatever it answers: restyling it to a
+// push button would end its owner drawing.
 void SetButtonDefault(HWND button, bool isDefault)
 {
     LRESULT code = DlgCode(button, nullptr);
-    if (!IsPushButton(code) || ((code & DLGC_DEFPUSHBUTTON) != 0) == isDefault)
+    bool ownerDrawn = (static_cast<DWORD>(GetWindowLongA(button, GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
+    if (!IsPushButton(code) || ownerDrawn || ((code & DLGC_DEFPUSHBUTTON) != 0) == isDefault)
         return;
     SendMessageA(button, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }

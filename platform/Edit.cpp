@@ -1,6 +1,7 @@
 // The "Edit" class: a one-line text field with caret, selection, keyboard
 // editing, the program's clipboard and a text limit. The text itself is the
-// window text; positions are byte offsets that never split a UTF-8 character.
+// window text in the program's single-byte character set: positions are byte
+// offsets, one a character.
 #include <algorithm>
 #include <cctype>
 
@@ -41,22 +42,8 @@ struct EditState {
 };
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-size_t NextPos(const std::string& t, size_t p)
-{
-    if (p >= t.size()) return t.size();
-    ++p;
-    while (p < t.size() && IsContinuation(t[p])) ++p;
-    return p;
-}
-size_t PrevPos(const std::string& t, size_t p)
-{
-    if (p == 0) return 0;
-    --p;
-    while (p > 0 && IsContinuation(t[p])) --p;
-    return p;
-}
+size_t NextPos(const std::string& t, size_t p) { return p >= t.size() ? t.size() : p + 1; }
+size_t PrevPos(size_t p) { return p == 0 ? 0 : p - 1; }
 size_t WordLeft(const std::string& t, size_t p)
 {
     while (p > 0 && t[p - 1] == ' ') --p;
@@ -70,25 +57,10 @@ size_t WordRight(const std::string& t, size_t p)
     return p;
 }
 
+// What the field shows: the text, or a star for each character of a password.
 std::string Shown(HWND hwnd, const std::string& text)
 {
-    if (!(StyleOf(hwnd) & ES_PASSWORD))
-        return text;
-    std::string stars;
-    for (char c : text)
-        if (!IsContinuation(c)) stars += '*';
-    return stars;
-}
-
-// Byte offset in the shown text of a byte offset in the text.
-size_t ShownPos(HWND hwnd, const std::string& text, size_t p)
-{
-    if (!(StyleOf(hwnd) & ES_PASSWORD))
-        return p;
-    size_t n = 0;
-    for (size_t i = 0; i < p && i < text.size(); ++i)
-        if (!IsContinuation(text[i])) ++n;
-    return n;
+    return (StyleOf(hwnd) & ES_PASSWORD) ? std::string(text.size(), '*') : text;
 }
 
 int TextWidth(HDC dc, const std::string& s, size_t from, size_t to)
@@ -135,15 +107,11 @@ void ShowCaretPos(HWND hwnd, EditState* s)
     RECT area = TextArea(hwnd);
     int width = std::max<int>(1, area.right - area.left);
     WithFont(hwnd, s, [&](HDC dc) {
-        size_t caret = ShownPos(hwnd, text, s->caret);
-        size_t scroll = ShownPos(hwnd, text, s->scroll);
-        if (caret < scroll) scroll = caret;
+        size_t caret = std::min(s->caret, text.size());
+        size_t scroll = std::min(s->scroll, caret);
         while (scroll < caret && TextWidth(dc, shown, scroll, caret) > width - 1)
-            scroll = NextPos(shown, scroll);
-        // Map back to a text offset.
-        size_t p = 0, n = 0;
-        while (p < text.size() && ShownPos(hwnd, text, p) < scroll) p = NextPos(text, p), ++n;
-        s->scroll = (StyleOf(hwnd) & ES_PASSWORD) ? p : scroll;
+            ++scroll;
+        s->scroll = scroll;
         return 0;
     });
 }
@@ -175,11 +143,8 @@ bool ReplaceSelection(HWND hwnd, EditState* s, std::string insert)
     size_t a = std::min(s->anchor, s->caret), b = std::max(s->anchor, s->caret);
     size_t room = s->limit > text.size() - (b - a) ? s->limit - (text.size() - (b - a)) : 0;
     bool cut = insert.size() > room;
-    if (cut) {
-        size_t n = room;
-        while (n > 0 && n < insert.size() && IsContinuation(insert[n])) --n;
-        insert.resize(n);
-    }
+    if (cut)
+        insert.resize(room);
     if (insert.empty() && a == b) {
         if (cut) {
             MessageBeep(0);
@@ -251,12 +216,12 @@ size_t HitTest(HWND hwnd, EditState* s, int x)
     std::string shown = Shown(hwnd, text);
     RECT area = TextArea(hwnd);
     return WithFont(hwnd, s, [&](HDC dc) {
-        size_t scroll = ShownPos(hwnd, text, s->scroll);
+        size_t scroll = s->scroll;
         int base = area.left - TextWidth(dc, shown, 0, scroll);
         size_t best = 0;
         int bestDistance = 1 << 30;
-        for (size_t p = 0;; p = NextPos(text, p)) {
-            int px = base + TextWidth(dc, shown, 0, ShownPos(hwnd, text, p));
+        for (size_t p = 0;; ++p) {
+            int px = base + TextWidth(dc, shown, 0, p);
             if (std::abs(px - x) < bestDistance) {
                 bestDistance = std::abs(px - x);
                 best = p;
@@ -282,10 +247,10 @@ void Paint(HWND hwnd, EditState* s, HDC dc)
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     int y = area.top + (area.bottom - area.top - tm.tmHeight) / 2;
-    size_t scroll = ShownPos(hwnd, text, s->scroll);
+    size_t scroll = s->scroll;
     int x0 = area.left - TextWidth(dc, shown, 0, scroll);
-    size_t a = ShownPos(hwnd, text, std::min(s->anchor, s->caret));
-    size_t b = ShownPos(hwnd, text, std::max(s->anchor, s->caret));
+    size_t a = std::min(s->anchor, s->caret);
+    size_t b = std::max(s->anchor, s->caret);
     bool showSelection = a != b && (s->focus || (StyleOf(hwnd) & ES_NOHIDESEL));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
@@ -303,7 +268,7 @@ void Paint(HWND hwnd, EditState* s, HDC dc)
         FillSysColor(dc, {area.right, inner.top, inner.right, inner.bottom}, back);
     }
     if (s->focus) {
-        int cx = x0 + TextWidth(dc, shown, 0, ShownPos(hwnd, text, s->caret));
+        int cx = x0 + TextWidth(dc, shown, 0, s->caret);
         if (cx >= area.left - 1 && cx <= area.right)
             FillSysColor(dc, {cx, y, cx + 1, y + tm.tmHeight}, COLOR_WINDOWTEXT);
     }
@@ -317,7 +282,7 @@ void KeyDown(HWND hwnd, EditState* s, WPARAM key)
     switch (key) {
     case VK_LEFT:
         if (!shift && s->anchor != s->caret) to = std::min(s->anchor, s->caret);
-        else to = ctrl ? WordLeft(text, s->caret) : PrevPos(text, s->caret);
+        else to = ctrl ? WordLeft(text, s->caret) : PrevPos(s->caret);
         break;
     case VK_RIGHT:
         if (!shift && s->anchor != s->caret) to = std::max(s->anchor, s->caret);
@@ -360,7 +325,7 @@ void Char(HWND hwnd, EditState* s, WPARAM c)
         if (ReadOnly(hwnd)) return;
         if (s->anchor == s->caret) {
             if (s->caret == 0) return;
-            s->anchor = PrevPos(WindowText(hwnd), s->caret);
+            s->anchor = PrevPos(s->caret);
         }
         DeleteSelection(hwnd, s);
         return;

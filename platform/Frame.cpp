@@ -7,6 +7,7 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "platform/MenuState.h"
+#include "platform/ScrollBarLook.h"
 #include "platform/WindowState.h"
 
 namespace platform {
@@ -113,45 +114,22 @@ void Glyph(Surface& s, const Region& clip, win::RECT r, int code, bool maximized
     }
 }
 
-void Arrow(Surface& s, const Region& clip, win::RECT r, int direction)
-{
-    // direction 0 up, 1 down, 2 left, 3 right: a small filled triangle.
-    uint32_t ink = Sys(win::COLOR_BTNTEXT);
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    for (int i = 0; i < 4; ++i) {
-        switch (direction) {
-        case 0: FillOn(s, clip, {cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}, ink); break;
-        case 1: FillOn(s, clip, {cx - i, cy + 1 - i, cx + i + 1, cy + 2 - i}, ink); break;
-        case 2: FillOn(s, clip, {cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}, ink); break;
-        default: FillOn(s, clip, {cx + 1 - i, cy - i, cx + 2 - i, cy + i + 1}, ink); break;
-        }
-    }
-}
-
 void DrawScrollBar(Surface& s, const Region& clip, const Window* w, int bar, win::POINT o)
 {
-    win::RECT r = RectOffset(ScrollBarRect(w, bar), o.x, o.y);
-    if (RectEmpty(r))
+    ScrollBarLook look;
+    look.bar = RectOffset(ScrollBarRect(w, bar), o.x, o.y);
+    if (RectEmpty(look.bar))
         return;
-    FillOn(s, clip, r, Sys(win::COLOR_SCROLLBAR));
     int start, length, trackStart, trackLength;
     ThumbSpan(w, bar, start, length, trackStart, trackLength);
-    bool vertical = bar == win::SB_VERT;
-    int arrow = trackStart - (vertical ? r.top - o.y : r.left - o.x);
-    win::RECT a1 = vertical ? win::RECT{r.left, r.top, r.right, r.top + arrow}
-                            : win::RECT{r.left, r.top, r.left + arrow, r.bottom};
-    win::RECT a2 = vertical ? win::RECT{r.left, r.bottom - arrow, r.right, r.bottom}
-                            : win::RECT{r.right - arrow, r.top, r.right, r.bottom};
-    Box3D(s, clip, a1, false);
-    Box3D(s, clip, a2, false);
-    Arrow(s, clip, a1, vertical ? 0 : 2);
-    Arrow(s, clip, a2, vertical ? 1 : 3);
+    look.vertical = bar == win::SB_VERT;
+    int barStart = look.vertical ? look.bar.top - o.y : look.bar.left - o.x;
+    look.arrow = trackStart - barStart;
     const ScrollBarState& st = w->scroll[bar];
-    if (st.max > st.min && trackLength > 0) {
-        win::RECT t = vertical ? win::RECT{r.left, start + o.y, r.right, start + o.y + length}
-                               : win::RECT{start + o.x, r.top, start + o.x + length, r.bottom};
-        Box3D(s, clip, t, false);
-    }
+    look.enabled = st.max - std::max<int>(0, static_cast<int>(st.page) - 1) > st.min;
+    look.thumbStart = start - barStart;
+    look.thumbLength = look.enabled && trackLength > 0 ? length : 0;
+    DrawScrollBarLook(s, clip, look);
 }
 
 } // namespace

@@ -532,9 +532,54 @@ void KeyPress(int vk)
     KeyUp(vk);
 }
 
+namespace {
+
+// The characters of UTF-8 text in the program's single-byte set: code points
+// 0x20-0x7E and 0xA0-0xFF as their own bytes, control characters kept. A byte
+// that starts no valid sequence stands for itself, so single-byte text passes.
+std::string SingleByteText(const std::string& utf8)
+{
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        int extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 0;
+        uint32_t code = extra == 3 ? b & 0x07u : extra == 2 ? b & 0x0Fu : b & 0x1Fu;
+        size_t k = 1;
+        for (; extra && k <= static_cast<size_t>(extra) && i + k < utf8.size(); ++k) {
+            auto c = static_cast<unsigned char>(utf8[i + k]);
+            if ((c & 0xC0) != 0x80)
+                break;
+            code = code << 6 | (c & 0x3Fu);
+        }
+        if (b < 0x80 || !extra || k != static_cast<size_t>(extra) + 1) {
+            code = b;  // ASCII, or a byte of single-byte text
+            k = 1;
+        }
+        if (code < 0x7F || (code >= 0xA0 && code <= 0xFF))
+            out += static_cast<char>(code);
+        i += k;
+    }
+    return out;
+}
+
+void PostChar(unsigned char c) { PostInput(HandleOf(KeyTarget()), win::WM_CHAR, c, 1); }
+
+} // namespace
+
+void TextInput(const std::string& utf8)
+{
+    const uint8_t* k = Sys().keys;
+    bool ctrl = k[win::VK_CONTROL] & kDown, alt = k[win::VK_MENU] & kDown;
+    if (ctrl != alt)
+        return;  // a command chord: its characters come from the key messages
+    for (unsigned char c : SingleByteText(utf8))
+        if (c >= ' ')
+            PostChar(c);
+}
+
 void TypeText(const std::string& text)
 {
-    for (unsigned char c : text) {
+    for (unsigned char c : SingleByteText(text)) {
         CharKey key{};
         if (c == '\n') {
             KeyPress(win::VK_RETURN);
@@ -542,14 +587,19 @@ void TypeText(const std::string& text)
             KeyDown(win::VK_CONTROL);
             KeyPress('A' + c - 1);
             KeyUp(win::VK_CONTROL);
-        } else if (c < 128 && KeyForChar(c, &key)) {
+        } else if (c < ' ' && KeyForChar(c, &key)) {
+            KeyPress(key.vk);  // Backspace, Tab, Return, Escape
+        } else if (c >= ' ' && c < 128 && KeyForChar(c, &key)) {
+            // The key stroke of a US keyboard around the character the text input gives.
             if (key.shift)
                 KeyDown(win::VK_SHIFT);
-            KeyPress(key.vk);
+            KeyDown(key.vk);
+            TextInput(std::string(1, static_cast<char>(c)));
+            KeyUp(key.vk);
             if (key.shift)
                 KeyUp(win::VK_SHIFT);
-        } else {
-            PostInput(HandleOf(KeyTarget()), win::WM_CHAR, c, 1);
+        } else if (c >= ' ') {
+            TextInput(std::string(1, static_cast<char>(c)));
         }
     }
 }
@@ -614,9 +664,14 @@ BOOL TranslateMessage(const MSG* msg)
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
         return FALSE;
     const uint8_t* k = Sys().syncKeys;
-    int c = CharOfKey(static_cast<int>(msg->wParam), k[VK_SHIFT] & kDown, k[VK_CONTROL] & kDown,
-                      k[VK_CAPITAL] & kToggled);
+    bool control = k[VK_CONTROL] & kDown;
+    int c = CharOfKey(static_cast<int>(msg->wParam), k[VK_SHIFT] & kDown, control, k[VK_CAPITAL] & kToggled);
     if (!c || (msg->message == WM_SYSKEYDOWN && (msg->wParam == VK_MENU || msg->wParam == VK_F10)))
+        return FALSE;
+    // Typed characters come from the desktop's text input, which knows the
+    // keyboard layout (TextInput); a key gives only control characters, Ctrl
+    // chords and, with Alt, the system characters of menu mnemonics.
+    if (msg->message == WM_KEYDOWN && c >= ' ' && !control)
         return FALSE;
     MSG ch = *msg;
     ch.message = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;

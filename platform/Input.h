@@ -25,8 +25,15 @@ bool ClickControl(win::HWND parent, int id, MouseButton button = MouseButton::Le
 void KeyDown(int virtualKey);
 void KeyUp(int virtualKey);
 void KeyPress(int virtualKey);
-// Types the text: ASCII characters as the key strokes that give them (control
-// characters through Ctrl), other bytes as WM_CHAR to the focus window.
+// Text from the desktop's text input (UTF-8): each character of the program's
+// single-byte set (Latin-1) becomes WM_CHAR to the focus window, others are
+// dropped. Nothing is typed while Ctrl or Alt alone is held: those chords are
+// commands, whose characters the key messages give.
+void TextInput(const std::string& utf8);
+// Types the text (UTF-8, or bytes of the single-byte set) as a user at a US
+// keyboard: line feeds and control characters as the key strokes that give them
+// (Ctrl+letter), every other character from the text input, inside its key
+// stroke where the keyboard has one.
 void TypeText(const std::string& text);
 
 // Scan code and extended flag of a virtual key on the US layout.

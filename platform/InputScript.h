@@ -8,8 +8,9 @@
 //                         virtual key K: a number (0x.. allowed), a letter or
 //                         digit, or a name: RETURN ESCAPE TAB BACK SPACE DELETE
 //                         LEFT RIGHT UP DOWN HOME END SHIFT CONTROL MENU F1..F12
-//                         (also with the prefix VK_)
-//   type TEXT             the rest of the line as typed text
+//                         (also with the prefix VK_); key messages only, so
+//                         a letter key types no character
+//   type TEXT             the rest of the line (UTF-8) as typed text
 //   control D C           a click in the middle of control C of the newest
 //                         visible dialog made from template D
 //   answer box ID         the next message box answers ID: IDOK, IDYES, IDNO, …

@@ -19,6 +19,7 @@ using namespace win;
 struct ListState {
     ItemList list;
     int selected = -1;
+    int caret = 0;  // the item with the focus frame: the last one chosen
     int top = 0;
     int itemHeight = 0;
     bool focus = false;
@@ -87,7 +88,7 @@ void Choose(HWND hwnd, ListState* s, int index, bool always)
     if (!s->list.valid(index))
         return;
     bool changed = index != s->selected;
-    s->selected = index;
+    s->selected = s->caret = index;
     EnsureVisible(hwnd, s, index);
     Changed(hwnd, s);
     if (changed || always)
@@ -109,15 +110,17 @@ void Paint(HWND hwnd, ListState* s, HDC dc)
     FillSysColor(dc, inside, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
     SelectObject(dc, reinterpret_cast<HGDIOBJ>(ControlFont(s->font)));
     int h = ItemHeight(hwnd, s);
+    int caret = std::clamp(s->caret, 0, std::max(0, s->list.count() - 1));
+    // Each item is laid out in its whole row; the client edge cuts a partly visible last one.
     for (int i = s->top, y = inside.top; i < s->list.count() && y < inside.bottom; ++i, y += h) {
-        RECT item{inside.left, y, inside.right, std::min<LONG>(y + h, inside.bottom)};
+        RECT item{inside.left, y, inside.right, y + h};
         bool selected = i == s->selected;
         if (selected)
             FillSysColor(dc, item, COLOR_HIGHLIGHT);
         RECT text{item.left + 2, item.top, item.right - 2, item.bottom};
         DrawLabel(dc, text, s->list.items[i].text, kLabelNoPrefix | kLabelVCenter | (enabled ? 0u : unsigned(kLabelDisabled)),
                   GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        if (selected && s->focus)
+        if (i == caret && s->focus)
             DrawFocusFrame(dc, item);
     }
 }
@@ -129,6 +132,8 @@ LRESULT Insert(HWND hwnd, ListState* s, const char* text, int at, bool add)
     int index = s->list.insert(text, add ? -1 : at, add && (StyleOf(hwnd) & LBS_SORT));
     if (s->selected >= index)
         ++s->selected;
+    if (s->caret >= index && s->list.count() > 1)
+        ++s->caret;
     Changed(hwnd, s);
     return index;
 }
@@ -255,19 +260,23 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (!s->list.erase(i)) return LB_ERR;
         if (s->selected == i) s->selected = -1;
         else if (s->selected > i) --s->selected;
+        if (s->caret > i) --s->caret;
         Changed(hwnd, s);
         return s->list.count();
     }
     case LB_RESETCONTENT:
         s->list.items.clear();
         s->selected = -1;
-        s->top = 0;
+        s->caret = s->top = 0;
         Changed(hwnd, s);
         return 0;
     case LB_SETCURSEL: {
         int i = static_cast<int>(static_cast<intptr_t>(wParam));
         s->selected = s->list.valid(i) ? i : -1;
-        if (s->selected >= 0) EnsureVisible(hwnd, s, i);
+        if (s->selected >= 0) {
+            s->caret = i;
+            EnsureVisible(hwnd, s, i);
+        }
         Changed(hwnd, s);
         return s->selected >= 0 ? s->selected : LB_ERR;
     }
@@ -283,7 +292,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                              message == LB_FINDSTRINGEXACT);
         if (i < 0) return LB_ERR;
         if (message == LB_SELECTSTRING) {
-            s->selected = i;
+            s->selected = s->caret = i;
             EnsureVisible(hwnd, s, i);
             Changed(hwnd, s);
         }

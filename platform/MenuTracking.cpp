@@ -2,7 +2,9 @@
 // window of its own, driven in a nested loop by mouse and keyboard.
 //
 // Keys: Left and Right move along the bar (or close a submenu), Up and Down
-// along a popup, Return or the item's mnemonic chooses, Escape closes one level.
+// along a popup, Return or the item's mnemonic chooses, Escape closes one level:
+// a bar's last popup closes to the bar still selected, and from there Escape,
+// Alt or F10 leaves the bar. Alt or F10 alone selects the bar without a popup.
 // A click on an enabled item chooses it; a click outside every menu closes all.
 #include <algorithm>
 #include <cctype>
@@ -172,7 +174,10 @@ POINT BarItemOrigin(Tracking& t, int index, bool below)
     return {w->rect.left + m.border + r.left, w->rect.top + m.border + m.caption + (below ? m.menu : 0)};
 }
 
-void OpenBarItem(Tracking& t, int index)
+void Step(Tracking& t, int delta);
+
+// Selects a bar item; drop: opens its popup, lit: with its first item highlighted.
+void OpenBarItem(Tracking& t, int index, bool drop = true, bool lit = false)
 {
     CloseFrom(t, 0);
     MenuState* bar = MenuFromHandle(t.bar);
@@ -182,11 +187,28 @@ void OpenBarItem(Tracking& t, int index)
     t.barItem = index;
     FromHandle(t.owner)->frameDirty = true;
     Sys().screenDirty = true;
-    if (HMENU popup = bar->items[index].popup)
+    if (HMENU popup = bar->items[index].popup; popup && drop) {
         OpenPopup(t, popup, BarItemOrigin(t, index, true));
+        if (lit)
+            Step(t, 1);
+    }
 }
 
-void Step(Tracking& t, int delta);
+// Return, Down or a mnemonic on the selected bar with no popup open: the item's
+// popup drops with its first item lit, an item without one is chosen.
+void DropBarItem(Tracking& t, int index)
+{
+    MenuState* bar = MenuFromHandle(t.bar);
+    if (!bar || index < 0 || index >= static_cast<int>(bar->items.size()))
+        return;
+    const MenuItemState& it = bar->items[index];
+    if (it.popup) {
+        OpenBarItem(t, index, true, true);
+    } else if (Usable(it)) {
+        t.chosen = it.id;
+        t.done = true;
+    }
+}
 
 void Choose(Tracking& t, size_t level, int index)
 {
@@ -256,6 +278,15 @@ int BarItemAt(Tracking& t, POINT p)
 
 bool Mnemonic(Tracking& t, char c)
 {
+    if (t.levels.empty()) {
+        MenuState* bar = MenuFromHandle(t.bar);
+        for (size_t i = 0; bar && i < bar->items.size(); ++i)
+            if (MnemonicOf(bar->items[i].text) == std::tolower(static_cast<unsigned char>(c))) {
+                DropBarItem(t, static_cast<int>(i));
+                return true;
+            }
+        return false;
+    }
     Level& l = t.levels.back();
     MenuState* m = MenuFromHandle(l.menu);
     for (size_t i = 0; m && i < m->items.size(); ++i)
@@ -267,26 +298,52 @@ bool Mnemonic(Tracking& t, char c)
     return false;
 }
 
-void Key(Tracking& t, WPARAM key)
+// Keys on the selected bar with no popup open.
+void BarKey(Tracking& t, WPARAM key)
 {
+    switch (key) {
+    case VK_ESCAPE: case VK_MENU: case VK_F10: t.done = true; break;
+    case VK_LEFT: OpenBarItem(t, t.barItem - 1, false); break;
+    case VK_RIGHT: OpenBarItem(t, t.barItem + 1, false); break;
+    case VK_UP: case VK_DOWN: case VK_RETURN: DropBarItem(t, t.barItem); break;
+    default: break;
+    }
+}
+
+void Key(Tracking& t, const MSG& msg)
+{
+    WPARAM key = msg.wParam;
+    if (key == VK_MENU && (msg.lParam & (1 << 30)))
+        return;  // Alt held since it opened the menu
+    if (t.levels.empty()) {
+        BarKey(t, key);
+        return;
+    }
     bool inSub = t.levels.size() > 1;
     switch (key) {
     case VK_ESCAPE:
-        if (inSub || !t.bar) CloseFrom(t, t.levels.size() - 1);
-        else t.done = true;
-        if (t.levels.empty()) t.done = true;
+        CloseFrom(t, t.levels.size() - 1);
+        if (t.bar) {
+            FromHandle(t.owner)->frameDirty = true;  // the bar item stays lit
+            Sys().screenDirty = true;
+        } else if (t.levels.empty()) {
+            t.done = true;
+        }
+        break;
+    case VK_MENU: case VK_F10:
+        if (t.bar) t.done = true;
         break;
     case VK_UP: Step(t, -1); break;
     case VK_DOWN: Step(t, 1); break;
     case VK_LEFT:
         if (inSub) CloseFrom(t, t.levels.size() - 1);
-        else if (t.bar) OpenBarItem(t, t.barItem - 1);
+        else if (t.bar) OpenBarItem(t, t.barItem - 1, true, true);
         break;
     case VK_RIGHT: {
         Level& l = t.levels.back();
         MenuState* m = MenuFromHandle(l.menu);
         if (m && l.highlight >= 0 && m->items[l.highlight].popup) Choose(t, t.levels.size() - 1, l.highlight);
-        else if (t.bar) OpenBarItem(t, t.barItem + 1);
+        else if (t.bar) OpenBarItem(t, t.barItem + 1, true, true);
         break;
     }
     case VK_RETURN: Choose(t, t.levels.size() - 1, t.levels.back().highlight); break;
@@ -299,14 +356,14 @@ UINT Run(Tracking& t)
     Tracking* outer = g_tracking;
     g_tracking = &t;
     MSG msg;
-    while (!t.done && !t.levels.empty() && IsWindow(t.owner)) {
+    while (!t.done && (t.bar || !t.levels.empty()) && IsWindow(t.owner)) {
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
         switch (msg.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: Key(t, msg.wParam); break;
+        case WM_SYSKEYDOWN: Key(t, msg); break;
         case WM_CHAR:
         case WM_SYSCHAR:
             if (!Mnemonic(t, static_cast<char>(msg.wParam))) MessageBeep(0);
@@ -457,9 +514,12 @@ void TrackMenuBar(HWND hwnd, bool byMouse, POINT p, int key)
             return;
         }
     }
-    OpenBarItem(t, start);
-    if (!byMouse && !t.levels.empty())
-        Step(t, 1);
+    // A click drops the item's popup, a mnemonic with its first item lit; Alt or
+    // F10 alone only selects the bar.
+    if (key)
+        DropBarItem(t, start);
+    else
+        OpenBarItem(t, start, byMouse);
     if (UINT id = Run(t))
         PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
 }

@@ -46,7 +46,7 @@ int VirtualKeyOf(SDL_Keycode k)
     case SDLK_RALT: return win::VK_RMENU;
     case SDLK_CAPSLOCK: return win::VK_CAPITAL;
     case SDLK_MINUS: return win::VK_OEM_MINUS;
-    case SDLK_EQUALS: return win::VK_OEM_PLUS;
+    case SDLK_EQUALS: case SDLK_PLUS: return win::VK_OEM_PLUS;
     case SDLK_LEFTBRACKET: return win::VK_OEM_4;
     case SDLK_RIGHTBRACKET: return win::VK_OEM_6;
     case SDLK_BACKSLASH: return win::VK_OEM_5;
@@ -92,7 +92,7 @@ public:
         if (!renderer_)
             return false;
         SDL_ShowCursor(SDL_DISABLE);  // the layer draws its own cursor
-        SDL_StopTextInput();          // characters come from TranslateMessage
+        SDL_StartTextInput();  // typed characters come from the text input, in the user's layout
         return true;
     }
 
@@ -186,6 +186,7 @@ private:
                 MouseUp(b);
             break;
         }
+        case SDL_TEXTINPUT: TextInput(e.text.text); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (int vk = VirtualKeyOf(e.key.keysym.sym)) {

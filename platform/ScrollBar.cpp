@@ -7,6 +7,8 @@
 #include "platform/ControlKit.h"
 #include "platform/Controls.h"
 #include "platform/Gdi.h"
+#include "platform/GdiState.h"
+#include "platform/ScrollBarLook.h"
 #include "platform/SystemClasses.h"
 
 namespace platform {
@@ -78,49 +80,26 @@ void Report(HWND hwnd, int request, int pos = 0)
         SendMessageA(parent, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(request, pos), reinterpret_cast<LPARAM>(hwnd));
 }
 
-void DrawArrow(HDC dc, RECT r, int direction, bool pressed, bool enabled)
-{
-    RECT inner = DrawControlEdge(dc, r, pressed ? Edge::Pressed : Edge::Raised);
-    FillSysColor(dc, inner, COLOR_BTNFACE);
-    int cx = (r.left + r.right) / 2 + (pressed ? 1 : 0), cy = (r.top + r.bottom) / 2 + (pressed ? 1 : 0);
-    COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    // A triangle of four rows pointing in `direction` (0 up, 1 down, 2 left, 3 right).
-    for (int i = 0; i < 4; ++i)
-        for (int k = -i; k <= i; ++k) {
-            int a = i - 2, b = k;
-            switch (direction) {
-            case 0: SetPixelV(dc, cx + b, cy + a, c); break;
-            case 1: SetPixelV(dc, cx + b, cy - a, c); break;
-            case 2: SetPixelV(dc, cx + a, cy + b, c); break;
-            default: SetPixelV(dc, cx - a, cy + b, c); break;
-            }
-        }
-}
-
 void Paint(HWND hwnd, BarState* s, HDC dc)
 {
-    bool v = Vertical(hwnd);
+    if (!PrepareDC(dc))
+        return;
     Geometry g = GeometryOf(hwnd, s, s->tracking ? s->trackPos : s->pos);
-    auto span = [&](int from, int to) {
-        return v ? RECT{0, from, g.thickness, to} : RECT{from, 0, to, g.thickness};
-    };
-    bool enabled = IsWindowEnabled(hwnd) && MaxPos(s) > s->min;
-    DrawArrow(dc, span(0, g.arrow), v ? 0 : 2, s->pressed == SB_LINEUP, enabled);
-    DrawArrow(dc, span(g.length - g.arrow, g.length), v ? 1 : 3, s->pressed == SB_LINEDOWN, enabled);
-    RECT track = span(g.trackStart, g.trackStart + g.trackLength);
-    FillSysColor(dc, track, COLOR_3DLIGHT);
-    if (s->pressed == SB_PAGEUP)
-        FillSysColor(dc, span(g.trackStart, g.thumbStart), COLOR_3DDKSHADOW);
-    if (s->pressed == SB_PAGEDOWN)
-        FillSysColor(dc, span(g.thumbStart + g.thumbLength, g.trackStart + g.trackLength), COLOR_3DDKSHADOW);
-    if (enabled && g.thumbLength > 0) {
-        RECT thumb = span(g.thumbStart, g.thumbStart + g.thumbLength);
-        RECT inner = DrawControlEdge(dc, thumb, Edge::Raised);
-        FillSysColor(dc, inner, COLOR_BTNFACE);
-        if (s->focus) {
-            InflateRect(&inner, -1, -1);
-            DrawFocusFrame(dc, inner);
-        }
+    ScrollBarLook look;
+    look.vertical = Vertical(hwnd);
+    look.bar = look.vertical ? RECT{0, 0, g.thickness, g.length} : RECT{0, 0, g.length, g.thickness};
+    OffsetRect(&look.bar, dc->originX, dc->originY);
+    look.arrow = g.arrow;
+    look.enabled = IsWindowEnabled(hwnd) && MaxPos(s) > s->min;
+    look.thumbStart = g.thumbStart;
+    look.thumbLength = look.enabled ? g.thumbLength : 0;
+    look.pressed = s->pressed;
+    DrawScrollBarLook(*dc->target, dc->clip, look);
+    if (s->focus && look.thumbLength > 0) {
+        RECT face = ScrollThumbFace(look);
+        OffsetRect(&face, -dc->originX, -dc->originY);
+        InflateRect(&face, -1, -1);
+        DrawFocusFrame(dc, face);
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(LayerTest, ScriptEventsReachTheLoopAndScreenshotsAreWritten)
         if (r.hwnd == w && r.message == WM_KEYDOWN)
             keys.push_back(r.wParam);
     }
-    EXPECT_EQ(chars, "Ahi there");
+    EXPECT_EQ(chars, "hi there");  // keys give key messages; characters come from typed text
     EXPECT_NE(std::find(keys.begin(), keys.end(), static_cast<WPARAM>(VK_F1)), keys.end());
     EXPECT_NE(std::find(keys.begin(), keys.end(), static_cast<WPARAM>(VK_DELETE)), keys.end());
     EXPECT_EQ(MessagesOf(w, {WM_LBUTTONDOWN}).size(), 1u);

@@ -89,14 +89,14 @@ TEST_F(LayerTest, TranslateMessageGivesControlCharacters)
     platform::KeyPress(VK_RETURN);
     platform::KeyPress(VK_ESCAPE);
     platform::KeyPress(VK_TAB);
+    // Printable characters come from the text input, not from key codes.
     platform::KeyPress('A');
     platform::KeyDown(VK_SHIFT);
-    platform::KeyPress('A');
     platform::KeyPress('1');
     platform::KeyUp(VK_SHIFT);
     platform::KeyPress(VK_F1);  // no character
     platform::RunUntilIdle();
-    EXPECT_EQ(Chars(w), (std::vector<int>{19, 8, 13, 27, 9, 'a', 'A', '!'}));
+    EXPECT_EQ(Chars(w), (std::vector<int>{19, 8, 13, 27, 9}));
     // Each character follows its key-down directly.
     std::vector<UINT> order = MessagesOf(w, {WM_KEYDOWN, WM_KEYUP, WM_CHAR});
     EXPECT_EQ(order[0], WM_KEYDOWN);  // Ctrl: no character

@@ -67,6 +67,71 @@ TEST_F(ColorDialogs, TheSmallDialogOpensOnRequestAndCancelKeepsTheColour)
     EXPECT_EQ(platform::UnansweredColorDialogs(), 0);
 }
 
+// The colour a swatch shows in its middle, in screen pixels (0xRRGGBB).
+uint32_t ShownColor(int id)
+{
+    RECT r;
+    GetWindowRect(GetDlgItem(platform::FindDialogByTemplate(platform::kColorDialogTemplate), id), &r);
+    return platform::ReadScreen().at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST_F(ColorDialogs, SwatchesKeepTheirColoursAsTheFocusPassesOver)
+{
+    std::vector<uint32_t> before, after;
+    std::vector<DWORD> types;
+    auto look = [&](std::vector<uint32_t>& out) {
+        return [&out] {
+            for (int k = 0; k < 4; ++k) out.push_back(ShownColor(platform::kColorBasicFirst + k));
+        };
+    };
+    platform::QueueInputStep(look(before));
+    platform::QueueInputStep([] { platform::KeyDown(VK_MENU); });
+    platform::QueueInputStep(Press('B'));  // the label's mnemonic: the focus to the first swatch
+    platform::QueueInputStep([] { platform::KeyUp(VK_MENU); });
+    for (int k = 0; k < 3; ++k) platform::QueueInputStep(Press(VK_RIGHT));
+    platform::QueueInputStep(Press(VK_TAB));  // and on to the next group
+    platform::QueueInputStep(look(after));
+    platform::QueueInputStep([&] {
+        for (int k = 0; k < 4; ++k)
+            types.push_back(static_cast<DWORD>(GetWindowLongA(GetDlgItem(Box(), platform::kColorBasicFirst + k), GWL_STYLE)) & BS_TYPEMASK);
+    });
+    platform::QueueInputStep(Press(VK_ESCAPE));
+    EXPECT_FALSE(ChooseColorA(&cc));
+    const std::vector<uint32_t> colours{0xFF8080, 0xFFFF80, 0x80FF80, 0x00FF80};
+    EXPECT_EQ(before, colours);
+    EXPECT_EQ(after, colours);
+    EXPECT_EQ(types, std::vector<DWORD>(4, BS_OWNERDRAW));
+}
+
+// Whether the swatch shows the selection frame: its left edge in the window text colour.
+bool Framed(int id)
+{
+    RECT r;
+    GetWindowRect(GetDlgItem(platform::FindDialogByTemplate(platform::kColorDialogTemplate), id), &r);
+    return platform::ReadScreen().at(r.left, (r.top + r.bottom) / 2) == 0x000000u;
+}
+
+TEST_F(ColorDialogs, TheSelectionFrameFollowsTheColourFields)
+{
+    const int pureRed = platform::kColorBasicFirst + 8, darkRed = platform::kColorBasicFirst + 24;
+    std::vector<bool> clicked, typed;
+    auto look = [](std::vector<bool>& out) {
+        return [&out] { out = {Framed(pureRed), Framed(darkRed)}; };
+    };
+    platform::QueueInputStep([] { platform::ClickControl(platform::kColorDialogTemplate, pureRed); });
+    platform::QueueInputStep(look(clicked));
+    platform::QueueInputStep([] { platform::KeyDown(VK_MENU); });
+    platform::QueueInputStep(Press('R'));
+    platform::QueueInputStep([] { platform::KeyUp(VK_MENU); });
+    platform::QueueInputStep([] { platform::TypeText("128"); });  // the colour of the dark red swatch
+    platform::QueueInputStep(look(typed));
+    platform::QueueInputStep([] { platform::ClickControl(platform::kColorDialogTemplate, IDOK); });
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(cc.rgbResult, RGB(128, 0, 0));
+    EXPECT_EQ(clicked, (std::vector<bool>{true, false}));
+    EXPECT_EQ(typed, (std::vector<bool>{false, true}));
+}
+
 TEST_F(ColorDialogs, QueuedAnswersAndUnansweredDialogs)
 {
     platform::QueueColorAnswer(RGB(1, 2, 3));

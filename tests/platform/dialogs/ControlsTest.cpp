@@ -118,6 +118,30 @@ TEST_F(DialogTest, EditFieldsTypeSelectAndNotify)
     EXPECT_EQ(Selection(dialog, 101), (std::pair<DWORD, DWORD>{0, 3}));
 }
 
+TEST_F(DialogTest, TypedTextArrivesInTheProgramsCharacterSet)
+{
+    Open(201);
+    ASSERT_EQ(FocusId(), 101);
+    platform::TypeText("Grüße 1,5°");  // UTF-8, as the desktop and input scripts give it
+    Pump();
+    EXPECT_EQ(Text(dialog, 101), "Gr\xFC\xDF" "e 1,5\xB0");
+    Type("\x08");  // Backspace takes one character
+    EXPECT_EQ(Text(dialog, 101), "Gr\xFC\xDF" "e 1,5");
+    // A key of another layout: its key code types nothing (no '=' of a US
+    // keyboard), its character comes from the text input.
+    platform::KeyDown(VK_OEM_PLUS);
+    platform::TextInput("+");
+    platform::KeyUp(VK_OEM_PLUS);
+    Pump();
+    // Characters outside the set are dropped; text during a Ctrl chord is not typed.
+    platform::TextInput("\u20AC\u2192x");
+    platform::KeyDown(VK_CONTROL);
+    platform::TextInput("s");
+    platform::KeyUp(VK_CONTROL);
+    Pump();
+    EXPECT_EQ(Text(dialog, 101), "Gr\xFC\xDF" "e 1,5+x");
+}
+
 TEST_F(DialogTest, NumberFieldsRefuseOtherCharacters)
 {
     Open(201);

@@ -103,6 +103,96 @@ TEST_F(AllControls, ListBoxScrollsToTheSelection)
     EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
+TEST_F(AllControls, APartlyVisibleLastItemStaysInItsRow)
+{
+    HWND list = GetDlgItem(dialog, 106);
+    for (int i = 0; i < 12; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
+    int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT c, w;
+    GetClientRect(list, &c);
+    GetWindowRect(list, &w);
+    ASSERT_NE(c.bottom % h, 0) << "the fixture needs a partly visible last row";
+    platform::RunUntilIdle();
+    platform::Image shortList = platform::ReadWindow(list);
+    // The same rows in a list tall enough to show the last one whole.
+    SetWindowPos(list, nullptr, 0, 0, w.right - w.left, w.bottom - w.top + 2 * h, SWP_NOMOVE | SWP_NOZORDER);
+    platform::RunUntilIdle();
+    platform::Image tallList = platform::ReadWindow(list);
+    int differing = 0;
+    for (int y = 1; y <= c.bottom; ++y)  // inside the one-pixel border, left of the bar
+        for (int x = 1; x <= c.right; ++x)
+            differing += shortList.at(x, y) != tallList.at(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(AllControls, AFocusedListWithoutSelectionFramesItsCaretItem)
+{
+    HWND list = GetDlgItem(dialog, 106);
+    for (const char* t : {"Kugel", "Wuerfel", "Kegel"})
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+    int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT c;
+    GetClientRect(list, &c);
+    auto framed = [&](int row) {  // the dotted frame's corner and its top edge
+        platform::RunUntilIdle();
+        platform::Image shot = platform::ReadWindow(list);
+        uint32_t ink = platform::PixelFromColorRef(GetSysColor(COLOR_BTNTEXT));
+        int top = 1 + row * h;
+        return shot.at(1, top) == ink && shot.at(1 + c.right / 2 / 2 * 2, top) == ink && shot.at(1, top + 2) == ink;
+    };
+    while (FocusId() != 106)
+        Key(VK_TAB);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_TRUE(framed(0));
+    EXPECT_FALSE(framed(1));
+    Key(VK_TAB);  // the frame goes with the focus
+    EXPECT_FALSE(framed(0));
+    // A selection moves the caret; taking the selection away leaves the frame there.
+    SendMessageA(list, LB_SETCURSEL, 2, 0);
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SetFocus(list);
+    EXPECT_TRUE(framed(2));
+    EXPECT_FALSE(framed(0));
+}
+
+TEST_F(AllControls, AListsBarLooksLikeTheScrollBarControl)
+{
+    HWND list = GetDlgItem(dialog, 106);
+    for (int i = 0; i < 12; ++i)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Item " + std::to_string(i)).c_str()));
+    SendMessageA(list, LB_SETTOPINDEX, 3, 0);
+    RECT lr, cr;
+    GetWindowRect(list, &lr);
+    GetClientRect(list, &cr);
+    POINT o{cr.right, 0};
+    ClientToScreen(list, &o);  // the bar's top-left, right of the client area
+    int width = lr.right - 1 - o.x, height = static_cast<int>(cr.bottom);
+    ASSERT_GT(width, 0);
+    // A scroll-bar control of the bar's size and state, where nothing covers it.
+    RECT free{8, 100, 0, 0};
+    MapDialogRect(dialog, &free);
+    HWND bar = CreateWindowExA(0, "ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, free.left, free.top, width, height,
+                               dialog, nullptr, nullptr, nullptr);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(list, SB_VERT, &si));
+    SetScrollInfo(bar, SB_CTL, &si, TRUE);
+    platform::RunUntilIdle();
+    platform::Image screen = platform::ReadScreen();
+    RECT br;
+    GetWindowRect(bar, &br);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += screen.at(o.x + x, o.y + y) != screen.at(br.left + x, br.top + y);
+    EXPECT_EQ(differing, 0);
+    // The track is lighter than the thumb (the fourth of twelve items is at the top).
+    int mid = o.x + width / 2;
+    uint32_t track = screen.at(mid, o.y + width + 2), thumb = screen.at(mid, o.y + height / 2);
+    EXPECT_EQ(thumb, platform::PixelFromColorRef(GetSysColor(COLOR_BTNFACE)));
+    EXPECT_EQ(track, platform::PixelFromColorRef(GetSysColor(COLOR_3DLIGHT)));
+}
+
 TEST_F(AllControls, ScrollBarReportsEveryRequest)
 {
     HWND bar = GetDlgItem(dialog, 108);
@@ -195,6 +285,36 @@ TEST_F(AllControls, ComboBoxDropsDownAndChooses)
     Key(VK_TAB);
     EXPECT_FALSE(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(FocusId(), 108);
+}
+
+TEST_F(AllControls, AComboDropDownIsAsHighAsItsItemsNeed)
+{
+    HWND combo = GetDlgItem(dialog, 107);
+    RECT field;
+    GetWindowRect(combo, &field);
+    RECT room{0, 0, 0, 60};  // the template's height of field and list
+    MapDialogRect(dialog, &room);
+    auto droppedHeight = [&](int items) {
+        SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+        for (int i = 0; i < items; ++i)
+            SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("Farbe " + std::to_string(i)).c_str()));
+        ClickControl(107);
+        HWND list = WindowFromPoint(POINT{field.left + 5, field.bottom + 2});
+        RECT r{};
+        GetWindowRect(list, &r);
+        int itemHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+        Key(VK_ESCAPE);
+        return std::make_pair(static_cast<int>(r.bottom - r.top), itemHeight);
+    };
+    for (int items : {1, 3}) {
+        auto [height, item] = droppedHeight(items);
+        EXPECT_EQ(height, items * item + 2) << items << " items in whole rows inside the border";
+    }
+    // Many items: whole rows within the template's room, the rest scrolls.
+    auto [height, item] = droppedHeight(30);
+    EXPECT_LE(height, room.bottom - (field.bottom - field.top));
+    EXPECT_EQ((height - 2) % item, 0);
+    EXPECT_GT(height, 3 * item);
 }
 
 } // namespace

@@ -78,7 +78,8 @@ TEST_F(Menus, KeyboardOpensMovesAndChooses)
     // Alt+V: the View popup; Return takes its first item.
     platform::QueueInputStep(Press(VK_RETURN));
     Chord(VK_MENU, 'V');
-    // Alt+F, Escape: closed without a command. Alt alone, Right, Down, Return: View again.
+    // Alt+F, Escape twice: closed without a command. Alt alone, Right, Down, Return: View again.
+    platform::QueueInputStep(Press(VK_ESCAPE));
     platform::QueueInputStep(Press(VK_ESCAPE));
     Chord(VK_MENU, 'F');
     for (auto step : {Press(VK_RIGHT), Press(VK_DOWN), Press(VK_RETURN)})
@@ -90,6 +91,50 @@ TEST_F(Menus, KeyboardOpensMovesAndChooses)
     // The program checks and greys items by command; the menu shows its states.
     EXPECT_EQ(CheckMenuItem(GetMenu(dialog), 840, MF_UNCHECKED), MF_CHECKED);
     EXPECT_EQ(EnableMenuItem(GetMenu(dialog), 809, MF_ENABLED), MF_GRAYED);
+}
+
+// What the screen shows of the menu: a popup below the bar, the File item lit.
+struct Look {
+    bool popup = false, lit = false;
+    bool operator==(const Look&) const = default;
+};
+void PrintTo(const Look& l, std::ostream* os) { *os << "{popup " << l.popup << ", lit " << l.lit << "}"; }
+
+TEST_F(Menus, EscapeClosesOneLevelAtATimeAndAltAloneOnlySelectsTheBar)
+{
+    auto look = [this] {
+        platform::ComposeScreen();
+        POINT below = BarPoint(12);
+        below.y += 20;
+        HWND under = WindowFromPoint(below);
+        POINT item = BarPoint(4);  // inside the File item, left of its text
+        return Look{under != dialog && !IsChild(dialog, under),
+                    platform::ReadScreen().at(item.x, item.y) == platform::PixelFromColorRef(GetSysColor(COLOR_HIGHLIGHT))};
+    };
+    std::vector<Look> seen;
+    auto record = [&](int key) { return std::function<void()>([&, key] { seen.push_back(look()); platform::KeyPress(key); }); };
+    // Alt+F drops File; Escape closes it to the selected bar, the next Escape leaves the bar.
+    platform::QueueInputStep(record(VK_ESCAPE));
+    platform::QueueInputStep(record(VK_ESCAPE));
+    Chord(VK_MENU, 'F');
+    seen.push_back(look());
+    EXPECT_TRUE(Clicks().empty());
+    Key(VK_ESCAPE);  // the third reaches the dialog
+    EXPECT_EQ(Clicks(), (std::vector<Command>{{IDCANCEL, BN_CLICKED}}));
+    // Alt alone and F10 select the bar without a popup; Alt or F10 again leaves it.
+    platform::QueueInputStep(record(VK_MENU));
+    Key(VK_MENU);
+    platform::QueueInputStep(record(VK_F10));
+    Key(VK_F10);
+    seen.push_back(look());
+    EXPECT_EQ(seen, (std::vector<Look>{{true, true}, {false, true}, {false, false}, {false, true}, {false, true},
+                                       {false, false}}));
+    EXPECT_EQ(platform::PendingInputSteps(), 0u);
+    // Right from an open popup drops the next one with its first item lit: Return takes it.
+    platform::QueueInputStep(Press(VK_RIGHT));
+    platform::QueueInputStep(Press(VK_RETURN));
+    Chord(VK_MENU, 'F');
+    EXPECT_EQ(MenuCommands(), (std::vector<Command>{{840, 0}}));
 }
 
 TEST_F(Menus, PopupMenusReturnTheChosenCommand)
@@ -127,6 +172,7 @@ TEST_F(Menus, AnOpenPopupLooksAsExpected)
         shot = platform::ReadScreen();
         platform::KeyPress(VK_ESCAPE);
     });
+    platform::QueueInputStep(Press(VK_ESCAPE));  // off the bar
     Chord(VK_MENU, 'F');
     ASSERT_GT(shot.width, 0);
     std::string written = "/tmp/ombrix-menu-" + std::to_string(getpid()) + ".ppm";
