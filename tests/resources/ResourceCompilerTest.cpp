@@ -42,6 +42,8 @@ TEST(ResourceCompiler, RejectsMalformedFilesWithFileAndLine)
         {"bitmap 1 file \"missing.ppm\"\n", "t.ores:1: error: cannot open picture file \"missing.ppm\""},
         {"\n\nwidget 3\n", "t.ores:3: error: unknown resource keyword 'widget'"},
         {"string 1 \"a\" @\n", "t.ores:1: error: unexpected character '@'"},
+        {"string 1 \"5 \xe2\x82\xac\"\n", "t.ores:1: error: a string holds a character outside Latin-1"},
+        {"string 1 \"a\xa4\"\n", "t.ores:1: error: a string holds a character outside Latin-1"},
     };
     for (const BadCase& c : cases) {
         rc::Resources res;
@@ -86,6 +88,9 @@ TEST(ResourceCompiler, ParsesDialogsMenusAndAccelerators)
     ASSERT_EQ(res.dialogs.size(), 1u);
     const rc::Dialog& d = res.dialogs[0];
     EXPECT_EQ(d.caption, "T\xc3\xa4st");
+    // Literal UTF-8 text becomes the program's single-byte text; \x escapes stay raw bytes.
+    ASSERT_TRUE(rc::ParseResources("string 2 \"Gr\xc3\xbc\xc3\x9f""e\"\n", "u.ores", res, error)) << error;
+    EXPECT_EQ(res.strings.back().second, "Gr\xfc\xdf""e");
     EXPECT_EQ(d.style, win::WS_POPUP | win::DS_MODALFRAME | win::DS_3DLOOK | win::DS_SETFONT);
     EXPECT_EQ(d.fontSize, 8);
     ASSERT_EQ(d.controls.size(), 2u);

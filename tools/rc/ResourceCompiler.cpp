@@ -58,6 +58,22 @@ int HexDigit(char c)
     return -1;
 }
 
+// Resource files are UTF-8, the program's texts are single bytes (Latin-1): a
+// character of the string starting at text[i - 1] becomes its one byte, and i
+// moves past its continuation bytes.
+char Latin1Char(const std::string& text, size_t& i, int line)
+{
+    unsigned char lead = static_cast<unsigned char>(text[i - 1]);
+    if (lead < 0x80)
+        return static_cast<char>(lead);
+    if ((lead & 0xe0) != 0xc0 || i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80)
+        throw Failure{line, "a string holds a character outside Latin-1 or malformed UTF-8"};
+    unsigned code = (lead & 0x1fu) << 6 | (static_cast<unsigned char>(text[i++]) & 0x3fu);
+    if (code < 0xa0)
+        throw Failure{line, "a string holds a character outside Latin-1 or malformed UTF-8"};
+    return static_cast<char>(code);
+}
+
 std::vector<Token> Tokenize(const std::string& text)
 {
     std::vector<Token> out;
@@ -86,7 +102,7 @@ std::vector<Token> Tokenize(const std::string& text)
                 if (d == '"')
                     break;
                 if (d != '\\') {
-                    s += d;
+                    s += Latin1Char(text, i, line);
                     continue;
                 }
                 if (i >= text.size())
