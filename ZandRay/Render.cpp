@@ -294,8 +294,8 @@ void InitTestObjects()
     if (!root)
         return;
     if (!floorObject) {
-        floorObject = model::AllocObject(&testPool, 1, "floor");
-        sphereObject = model::AllocObject(&testPool, 1, "floor");
+        floorObject = model::AllocObject(&testPool, 0, "floor");
+        sphereObject = model::AllocObject(&testPool, 0, "floor");
         if (!floorObject || !sphereObject)
             return;
     }

@@ -180,6 +180,21 @@ TEST_F(Render, GoldenTestSceneWithinTolerance)
     EXPECT_LE(worst, 48);
 }
 
+TEST_F(Render, TestSceneRecords)
+{
+    model::GlobalNode* root = TestScene();
+    const Node* floor = root->objects.first;
+    ASSERT_NE(floor, nullptr);
+    const Node* sphere = floor->next;
+    ASSERT_NE(sphere, nullptr);
+    for (const Node* o : {floor, sphere}) {
+        EXPECT_EQ(o->kind, 0x60000000) << static_cast<const model::ObjectNode*>(o)->name;
+        EXPECT_EQ(o->size, 400);
+    }
+    EXPECT_STREQ(static_cast<const model::ObjectNode*>(sphere)->name, "sphere");
+    EXPECT_EQ(sphere->next.get(), nullptr);
+}
+
 TEST_F(Render, FirstPixelLooksAlongDMinusRightPlusUp)
 {
     model::GlobalNode* root = TestScene();
