@@ -11,6 +11,13 @@ ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 // Number of the current mesh ray (0 never names a ray: fresh marks are 0).
 uint32_t rayNumber = 0;
 
+// A new ray: no triangle counts as tested by it yet.
+void NextRay()
+{
+    if (++rayNumber == 0)
+        rayNumber = 1;
+}
+
 // The ray test of one triangle of a prepared mesh, once per ray; t when the
 // triangle gives a new nearest accepted hit (stored in the mesh), else -1.
 struct TriangleTest {
@@ -207,6 +214,9 @@ double WalkFineGrid(const TriangleTest& test, mesh::FineGrid* g, const RayAxes& 
 
 double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
 {
+    if (!Cells(m))
+        return -1;
+    NextRay();
     return TestList(TriangleTest(m, ray), cell);
 }
 
@@ -216,8 +226,7 @@ double IntersectMesh(Node* m, const Ray& ray)
     ListHead* cells = Cells(m);
     if (!cells)
         return -1;
-    if (++rayNumber == 0)
-        rayNumber = 1;
+    NextRay();
     const TriangleTest test(m, ray);
     const int32_t n = F<int32_t>(m, mesh::kResolution);
     const Ref<mesh::FineGrid>* fine = mesh::FineGrids(m);

@@ -313,3 +313,33 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
     EXPECT_GT(F<Vec3>(m, shape::kParams).x, 0);               // column 0 of 2^31 - 1
     EXPECT_LT(F<Vec3>(m, shape::kParams).x, 1e-9);
 }
+
+TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
+{
+    // One quad in one cell; the mesh walk has just tested both triangles.
+    Node* m = scene.Mesh(nullptr, 4, 2);
+    mesh::Vertex* v = mesh::Vertices(m);
+    v[0].position = {0, 0, 0};
+    v[1].position = {1, 0, 0};
+    v[2].position = {0, 1, 0};
+    v[3].position = {1, 1, 0};
+    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
+    mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+    ASSERT_EQ(PrepareMesh(m), 1);
+    ListHead* cell = F<Ref<ListHead>>(m, mesh::kCells).get();
+    gTrace.nearest = kFar;
+    EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5);
+    // Each call is a ray of its own: the same ray, then others over the same list.
+    for (int round = 0; round < 2; ++round) {
+        gTrace.nearest = kFar;
+        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
+        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
+        gTrace.nearest = kFar;
+        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
+        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
+    }
+    // A mesh without a grid has nothing to test.
+    F<uint32_t>(m, mesh::kCells) = 0;
+    gTrace.nearest = kFar;
+    EXPECT_EQ(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), -1);
+}
