@@ -26,7 +26,11 @@ float LightIntensity(Node* light, Vec3 l, float d)
     float intensity = F<float>(light, light::kIntensity);
     if (light->kind == kSpotLight) {
         const double m = gRender.minimumDistance;
-        double c = Dot(F<Vec3>(light, light::kSpotDir), l);
+        Vec3 spot = F<Vec3>(light, light::kSpotDir);
+        const float length = Length(spot);
+        if (length > 0)
+            spot = spot * (1 / length);
+        double c = Dot(spot, l);
         double a = c < 0 ? std::acos(c < -1 ? 1.0 : -c) * 2 / M_PI : 1 - m;
         if (a < m)
             a = m;
@@ -122,7 +126,8 @@ int SampleLight(ShadeFunc shade, ShadowFunc shadow, Node* root, Node* light, con
         return 0;
     if (!(flags & 2))
         return PointLight(shade, shadow, root, light, hit, colour);
-    const int32_t n = F<int32_t>(light, light::kSamples);
+    const int32_t samples = F<int32_t>(light, light::kSamples);
+    const int32_t n = samples > kMaxLightSamples ? kMaxLightSamples : samples;
     if (n < 2)
         return PointLight(shade, shadow, root, light, hit, colour);
     LightRay lr{};

@@ -240,7 +240,11 @@ void PrepareTorus(Node* s)
 
 void PrepareLight(Node* light, int report)
 {
-    int32_t& flags = F<int32_t>(light, light::kFlags);
+    // The light record keeps its values (picking and previews prepare the
+    // edited world): the sampling reads the samples within their bounds and
+    // normalises the spot direction as it goes. Only area and spot lights carry
+    // samples; in a point light offset 64 is part of its name.
+    const int32_t flags = F<int32_t>(light, light::kFlags);
     if (flags & 1) {
         if (report) {
             const char* name = light->textOffset > 0 && light->textOffset < light->size
@@ -253,23 +257,16 @@ void PrepareLight(Node* light, int report)
         }
         return;
     }
-    int32_t& samples = F<int32_t>(light, light::kSamples);
-    if ((flags & 2) && samples < 2) {
-        flags &= ~2;
+    const bool sampled = (flags & 2) && (light->kind == kAreaLight || light->kind == kSpotLight);
+    const int32_t samples = sampled ? F<int32_t>(light, light::kSamples) : 0;
+    if (sampled && samples < 2)
         model::PrintOut("Light %04lx:%04lx switched to point light.\n", KindHigh(light->kind), KindLow(light->kind));
-    }
     // Every hit shoots up to samples^2 shadow rays, and a render cannot be
     // aborted: a loaded count beyond any soft shadow's need is lowered.
-    if ((flags & 2) && samples > kMaxLightSamples) {
+    if (sampled && samples > kMaxLightSamples)
         model::PrintOut("Light %04lx:%04lx: %ld samples per side lowered to %ld.\n", KindHigh(light->kind),
                         KindLow(light->kind), static_cast<long>(samples), static_cast<long>(kMaxLightSamples));
-        samples = kMaxLightSamples;
-    }
     if (light->kind == kSpotLight) {
-        Vec3& d = F<Vec3>(light, light::kSpotDir);
-        float len = Length(d);
-        if (len > 0)
-            d = d * (1 / len);
         F<Ref<float>>(light, light::kProfile + 32) = model::At<float>(light, light::kProfilePoints);
         F<Ref<float>>(light, light::kProfile + 36) = model::At<float>(light, light::kProfileKnots);
     }

@@ -189,7 +189,7 @@ TEST_F(Hierarchy, SubtreeWithMeshesBuildsTheirGridsAndLights)
     gRender.lightCount = 0;
     PrepareSubtreeMeshes(&pool, root);
     EXPECT_EQ(gRender.lightCount, 1);
-    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -1);
+    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -4);  // normalised where it is used
     FreeCellEntries();
     model::MemFreeAll(&pool);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "Scene.h"
 #include "ZandRay/Hierarchy.h"
@@ -240,16 +245,40 @@ TEST_F(Lit, AreaLightBorderPassAndFullPass)
         EXPECT_EQ(shadowCalls, n * n) << n;
         EXPECT_NEAR(c.r, 1, 1e-5);  // n^2 samples over n^2
     }
-    // A loaded count of a billion per side is lowered by the preparation, so
-    // a hit costs at most 64^2 shadow rays.
+    // A loaded count of a billion per side costs a hit at most 64^2 shadow
+    // rays; the record keeps its count.
     F<int32_t>(light, light::kSamples) = 1000000000;
     PrepareLight(light, 0);
-    EXPECT_EQ(F<int32_t>(light, light::kSamples), kMaxLightSamples);
+    EXPECT_EQ(F<int32_t>(light, light::kSamples), 1000000000);
     EXPECT_EQ(F<int32_t>(light, light::kFlags), 2);
     shadowCalls = 0;
     Color c{};
     SampleLight(NoShade, CountingShadow, root, light, hit, &c);
     EXPECT_EQ(shadowCalls, kMaxLightSamples * kMaxLightSamples);
+}
+
+TEST_F(Lit, APointLightHasNoSamples)
+{
+    // Flag bit 1 on a point light: bytes 64 to 67 are part of its name.
+    Build(0x7ff02002, 0);
+    const char name[] = "Lamp over the table";
+    for (int32_t flags : {2, 3}) {
+        Node* lamp = scene.Light(root, kPointLight, {0, 0, 100}, 50);
+        F<int32_t>(lamp, light::kFlags) = flags;
+        std::strcpy(model::At<char>(lamp, 60), name);
+        const std::vector<char> before(model::At<char>(lamp, 0), model::At<char>(lamp, 188));
+        model::ResetLog();
+        std::remove(model::LogPath().c_str());
+        gRender.lightCount = 0;
+        PrepareLight(lamp, 1);
+        EXPECT_EQ(std::vector<char>(model::At<char>(lamp, 0), model::At<char>(lamp, 188)), before) << flags;
+        EXPECT_STREQ(model::At<char>(lamp, 60), name);
+        EXPECT_EQ(gRender.lightCount, flags == 2 ? 1 : 0);
+        std::ifstream log(model::LogPath());
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("samples"), std::string::npos) << text;
+        EXPECT_EQ(text.find("switched to point light"), std::string::npos) << text;
+    }
 }
 
 TEST_F(Lit, SpotProfileBehindTheLight)
@@ -272,8 +301,8 @@ TEST_F(Lit, SpotProfileBehindTheLight)
         knots[i] = k[i];
     curve->degree = 1;
     curve->knotCount = 4;
-    PrepareLight(spot, 0);  // re-points the curve, normalises the direction
-    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, 1);
+    PrepareLight(spot, 0);  // re-points the curve; the direction is normalised as it is used
+    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, 2);
     // Behind its direction the profile is read at 1 - minimum distance: 0.25 + a little.
     float I = LightIntensity(spot, Vec3{0, 0, 1}, 10);
     EXPECT_NEAR(I, 100 * 0.25 / 10, 0.01);
