@@ -25,12 +25,20 @@ struct TriangleTest {
     const mesh::GridTriangle* pre;
     uint32_t* marks;
     int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
+    ListHead* conditions;
     const Ray& ray;
 
+    // A mesh without a point grid (columns or rows below 1, as the edited
+    // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
     TriangleTest(Node* mesh, const Ray& r)
         : m(mesh), pre(mesh::GridTriangles(mesh)), marks(mesh::GridMarks(mesh)),
-          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)), ray(r)
+          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)),
+          conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r)
     {
+        if (w < 1)
+            w = 1;
+        if (h < 1)
+            h = 1;
     }
 
     double operator()(int32_t i) const
@@ -64,7 +72,7 @@ struct TriangleTest {
         }
         F<Vec3>(m, shape::kParams) = {u, v, 0};
         F<Vec3>(m, shape::kLocal) = {u, v, 0};
-        if (!CheckConditions(u, v, HeadAt(m, shape::kConditions)))
+        if (conditions && !CheckConditions(u, v, conditions))
             return -1;
         F<float>(m, mesh::kB1) = b1;
         F<float>(m, mesh::kB2) = b2;

@@ -15,9 +15,6 @@
 namespace ray {
 namespace {
 
-// Picking prepares the edited world itself: it may write render words only.
-bool pickMode = false;
-
 // PickMeshes: Pick plus meshes (their grids built afresh) and lights.
 enum class Walk { Full, Pick, PickMeshes, Conditions };
 Walk walkMode = Walk::Full;
@@ -55,8 +52,8 @@ bool WriteFrame(Node* s, Vec3 a1, Vec3 a2, Vec3 a3)
 
 void ShutUp(Node* s)
 {
-    // In the edited world (picking) a zero frame makes every test miss instead.
-    if (pickMode)
+    // In the edited world a zero frame makes every test miss instead.
+    if (gRender.liveWorld)
         return;
     model::PrintOut("Shape %04lx:%04lx of '%s' shut up because of missing volume!\n", KindHigh(s->kind),
                     KindLow(s->kind), gRender.objectName);
@@ -137,8 +134,6 @@ void PrepareByKind(ListHead* list, Node*& node)
         return;
     if (walkMode == Walk::PickMeshes) {
         if (k == kMesh) {
-            // Cells of an earlier preparation point into a pool emptied since.
-            F<uint32_t>(n, mesh::kCells) = 0;
             PrepareMesh(n);
         } else if (k == kAreaLight || k == kPointLight || k == kSpotLight) {
             PrepareLight(n, 1);
@@ -344,7 +339,7 @@ void PrepareScene(Node* root, model::Pool* pool)
     gRender.fogNode = nullptr;
     gRender.fogDensity = 0;
     walkMode = Walk::Full;
-    pickMode = false;
+    gRender.liveWorld = false;
     ResetCSGMessages();
     PrepareTree(nullptr, root);
     ClearShadowCaches();
@@ -361,10 +356,10 @@ void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
     FreeCellEntries();
     gRender.pool = pool;
     walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
-    pickMode = true;
+    gRender.liveWorld = true;
     PrepareTree(nullptr, node);
     walkMode = Walk::Full;
-    pickMode = false;
+    gRender.liveWorld = false;
     ClearShadowCaches();
 }
 

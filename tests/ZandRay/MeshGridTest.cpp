@@ -102,7 +102,7 @@ struct MeshGrid : ::testing::Test {
         for (int32_t i = 0; i < F<int32_t>(m, mesh::kTriangles); ++i) {
             Vec3 A = vx[tri[i].v[0]].position;
             Vec3 E1 = vx[tri[i].v[1]].position - A, E2 = vx[tri[i].v[2]].position - A;
-            Vec3 N = tri[i].normal;
+            Vec3 N = Cross(E1, E2);
             double dn = Dot(N, r.direction);
             if (dn == 0)
                 continue;
