@@ -351,13 +351,15 @@ void PrepareScene(Node* root, model::Pool* pool)
 
 namespace {
 
-void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
+// Prepares node, and with siblings every node after it in its list too.
+void SubtreeWalk(model::Pool* pool, Node* node, bool meshes, bool siblings)
 {
     FreeCellEntries();
     gRender.pool = pool;
     walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
     gRender.liveWorld = true;
-    PrepareTree(nullptr, node);
+    for (Node* n = node; n; n = siblings ? n->next.get() : nullptr)
+        PrepareTree(nullptr, n);
     walkMode = Walk::Full;
     gRender.liveWorld = false;
     ClearShadowCaches();
@@ -365,9 +367,11 @@ void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
 
 }  // namespace
 
-void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false); }
+void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false, false); }
 
-void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true); }
+void PrepareSubtrees(model::Pool* pool, Node* first) { SubtreeWalk(pool, first, false, true); }
+
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true, false); }
 
 void PrepareConditions(Node* node)
 {

@@ -259,3 +259,32 @@ TEST_F(Hierarchy, PreparingTheEditedWorldWritesOnlyRenderWords)
     FreeCellEntries();
     model::MemFreeAll(&pool);
 }
+
+TEST_F(Hierarchy, PickingPreparesEveryTopLevelObjectItVisits)
+{
+    // Three objects of a world never prepared, one above the other: a lying
+    // cylinder, a sphere and a torus, all on one vertical ray.
+    Node* a = scene.Object(root, {-20, -20, -10}, {40, 40, 20});
+    Node* cylinder = scene.Solid(a, kCylinder, {-10, 0, 0}, {0, 0, 4}, {0, 4, 0}, {20, 0, 0});
+    Node* b = scene.Object(root, {-10, -10, -30}, {20, 20, 20});
+    Node* sphere = scene.Sphere(b, {0, 0, -20}, 5);
+    Node* c = scene.Object(root, {-10, -10, -50}, {20, 20, 20});
+    Node* torus = scene.Torus(c, {0, 0, -40}, 5, 2);
+    const std::vector<Node*> records{a, cylinder, b, sphere, c, torus};
+    std::vector<std::vector<char>> before;
+    for (Node* n : records)
+        before.push_back(NonRenderBytes(n));
+    model::Pool pickPool;
+    PickBlock* chain = nullptr;
+    gTrace.nearest = kFar;
+    ASSERT_EQ(PickBoundings(a, MakeRay({3, 1, 100}, {0, 0, -1}), &chain, &pickPool, 0), 3);
+    EXPECT_EQ(chain->objects[0], a);
+    EXPECT_EQ(chain->objects[1], b);
+    EXPECT_EQ(chain->objects[2], c);
+    // Through all three boxes beside all three shapes: nothing.
+    chain = nullptr;
+    EXPECT_EQ(PickBoundings(a, MakeRay({0, 8, 100}, {0, 0, -1}), &chain, &pickPool, 0), 0);
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(NonRenderBytes(records[i]), before[i]) << "record " << i << " changed by picking";
+    model::MemFreeAll(&pickPool);
+}
