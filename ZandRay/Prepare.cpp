@@ -1,5 +1,6 @@
 #include "ZandRay/Prepare.h"
 
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 
@@ -68,7 +69,11 @@ void PrepareFog(Node* n)
     gRender.fogColor = F<Color>(n, 24);
     float h = F<float>(n, 40);
     float density = std::log(2.0f) / h;
-    // A fog distance of 0 (or a damaged one) would give an infinite density.
+    // A fog distance of 0 covers everything, hit or missed: the largest
+    // density fogs any hit fully (an infinite one would give NaN at distance
+    // 0). A damaged distance gives no fog on hits.
+    if (h == 0)
+        density = FLT_MAX;
     gRender.fogDensity = std::isfinite(density) ? density : 0;
     F<float>(n, 40) = gRender.fogDensity;
 }

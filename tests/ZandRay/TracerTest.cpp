@@ -139,6 +139,26 @@ TEST_F(Lit, FogAtItsDistanceWeighsOneHalf)
     EXPECT_FLOAT_EQ(miss.color.g, 1);
 }
 
+TEST_F(Lit, FogDistanceZeroCoversHitsAndMisses)
+{
+    for (int32_t kind : {0x7ff02002, 0x7ff01002}) {
+        Build(kind, 0.3f);
+        scene.Light(root, kPointLight, {0, 0, 100}, 50);
+        Node* fog = scene.Record(kNebular, 44);
+        F<Color>(fog, 24) = Color{0, 0.25f, 0.5f, 0.75f};
+        model::ListAddTail(HeadAt(root, global::kSpecials), fog);  // fog distance 0
+        for (Vec3 d : {Vec3{0, 0, -1}, Vec3{0.3f, 0.2f, -1}, Vec3{0, 0, 1}}) {
+            F<float>(fog, 40) = 0;  // the preparation replaced it by the density
+            Color c = Trace({0, 0, 50}, d);
+            EXPECT_EQ(result, 1);
+            EXPECT_FLOAT_EQ(c.r, 0.25f) << std::hex << kind << " " << d.x;
+            EXPECT_FLOAT_EQ(c.g, 0.5f);
+            EXPECT_FLOAT_EQ(c.b, 0.75f);
+        }
+        EXPECT_TRUE(std::isfinite(F<float>(fog, 40)));
+    }
+}
+
 TEST_F(Lit, MirrorMissesShowTheBackgroundAtHalfWeightInPhong)
 {
     Build(0x7ff02002, 0);
