@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -298,6 +300,71 @@ TEST_F(Lit, APointLightHasNoSamples)
         const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find("samples"), std::string::npos) << text;
         EXPECT_EQ(text.find("switched to point light"), std::string::npos) << text;
+    }
+}
+
+namespace {
+
+// The grid cells of an area light's shadow rays, recovered from their
+// directions: the light at (100, 0, 0) seen from the origin has its grid
+// axes along y and z.
+struct CellRecorder {
+    static inline std::vector<std::pair<int, int>> cells;
+    static inline bool blockFirst = false;
+    static inline float cellSize = 0;
+    static inline int32_t n = 0;
+    static Node* Shadow(Node*, const Ray& ray)
+    {
+        const double u = 100 * ray.direction.y / ray.direction.x, v = 100 * ray.direction.z / ray.direction.x;
+        cells.emplace_back(int(std::floor(u / cellSize + n / 2.0)), int(std::floor(v / cellSize + n / 2.0)));
+        static Node blocker;
+        return blockFirst && cells.size() == 1 ? &blocker : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Lit, AreaLightSamplesEveryCellOnce)
+{
+    Build(0x7ff02002, 0);
+    Node* light = scene.Light(root, kAreaLight, {100, 0, 0}, 50);
+    F<int32_t>(light, light::kFlags) = 2;
+    F<float>(light, light::kSpacing) = 0.4f;  // cells of 20 / n
+    HitInfo hit{};
+    for (int32_t n = 1; n <= 8; ++n) {
+        F<int32_t>(light, light::kSamples) = n;
+        CellRecorder::n = n;
+        CellRecorder::cellSize = 20.0f / n;
+        for (bool full : {false, true}) {
+            std::set<int> parities;
+            for (int round = 0; round < 8; ++round) {  // both border parities come up
+                CellRecorder::cells.clear();
+                CellRecorder::blockFirst = full;
+                Color c{};
+                ASSERT_EQ(SampleLight(NoShade, CellRecorder::Shadow, root, light, hit, &c), 1);
+                const auto& cells = CellRecorder::cells;
+                std::set<std::pair<int, int>> distinct(cells.begin(), cells.end());
+                EXPECT_EQ(distinct.size(), cells.size()) << "a cell sampled twice, n = " << n << ", full " << full;
+                for (auto [i, j] : cells)
+                    ASSERT_TRUE(i >= 0 && i < n && j >= 0 && j < n) << n << ": " << i << " " << j;
+                if (n == 1 || full) {
+                    EXPECT_EQ(cells.size(), size_t(n * n)) << n;  // every cell
+                    continue;
+                }
+                // The border pass: every other border cell, all of one parity.
+                EXPECT_EQ(cells.size(), size_t(2 * (n - 1))) << n;
+                std::set<int> parity;
+                for (auto [i, j] : cells) {
+                    EXPECT_TRUE(i == 0 || j == 0 || i == n - 1 || j == n - 1) << n << ": " << i << " " << j;
+                    parity.insert((i + j) % 2);
+                }
+                EXPECT_EQ(parity.size(), 1u) << n;
+                parities.insert(*parity.begin());
+            }
+            if (n > 1 && !full) {
+                EXPECT_EQ(parities.size(), 2u) << n;
+            }
+        }
     }
 }
 
