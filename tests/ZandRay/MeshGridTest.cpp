@@ -84,6 +84,20 @@ struct MeshGrid : ::testing::Test {
         return m;
     }
 
+    // The unit square in z = 0 as triangles 0 (even) and 1 (odd), not prepared.
+    Node* UnitQuad()
+    {
+        Node* m = scene.Mesh(nullptr, 4, 2);
+        mesh::Vertex* v = mesh::Vertices(m);
+        v[0].position = {0, 0, 0};
+        v[1].position = {1, 0, 0};
+        v[2].position = {0, 1, 0};
+        v[3].position = {1, 1, 0};
+        mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
+        mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+        return m;
+    }
+
     static int32_t FineGridCount(Node* m)
     {
         const int32_t n = F<int32_t>(m, mesh::kResolution);
@@ -284,14 +298,7 @@ TEST_F(MeshGrid, UnifyTrianglesTurnsEveryTriangleToTheSeedsWinding)
 TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
 {
     // One quad of a 1 x 1 grid: triangle 0 (even) and 1 (odd).
-    Node* m = scene.Mesh(nullptr, 4, 2);
-    mesh::Vertex* v = mesh::Vertices(m);
-    v[0].position = {0, 0, 0};
-    v[1].position = {1, 0, 0};
-    v[2].position = {0, 1, 0};
-    v[3].position = {1, 1, 0};
-    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
-    mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+    Node* m = UnitQuad();
     F<int32_t>(m, mesh::kColumns) = 1;
     F<int32_t>(m, mesh::kRows) = 1;
     ASSERT_EQ(PrepareMesh(m), 1);
@@ -317,14 +324,7 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
 TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
 {
     // One quad in one cell; the mesh walk has just tested both triangles.
-    Node* m = scene.Mesh(nullptr, 4, 2);
-    mesh::Vertex* v = mesh::Vertices(m);
-    v[0].position = {0, 0, 0};
-    v[1].position = {1, 0, 0};
-    v[2].position = {0, 1, 0};
-    v[3].position = {1, 1, 0};
-    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
-    mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+    Node* m = UnitQuad();
     ASSERT_EQ(PrepareMesh(m), 1);
     ListHead* cell = F<Ref<ListHead>>(m, mesh::kCells).get();
     gTrace.nearest = kFar;
