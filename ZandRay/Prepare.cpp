@@ -241,9 +241,9 @@ void PrepareTorus(Node* s)
 void PrepareLight(Node* light, int report)
 {
     // The light record keeps its values (picking and previews prepare the
-    // edited world): the sampling reads the samples within their bounds and
-    // normalises the spot direction as it goes. Only area and spot lights carry
-    // samples; in a point light offset 64 is part of its name.
+    // edited world): the sampling itself bounds the samples and normalises
+    // the spot direction. Only area and spot lights carry samples; in a point
+    // light offset 64 is part of its name.
     const int32_t flags = F<int32_t>(light, light::kFlags);
     if (flags & 1) {
         if (report) {
