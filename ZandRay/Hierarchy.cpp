@@ -172,7 +172,7 @@ int32_t CollectHitBoundings(Node* first, const Ray& ray, PickBlock** chain, mode
 
 int32_t PickBoundings(Node* object, const Ray& ray, PickBlock** chain, model::Pool* pool, int boxOnly)
 {
-    PrepareSubtree(pool, object);
+    PrepareSubtrees(pool, object);
     return CollectHitBoundings(object, ray, chain, pool, boxOnly);
 }
 

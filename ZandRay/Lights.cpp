@@ -13,6 +13,18 @@ Node* FirstObject(Node* root) { return HeadAt(root, global::kObjects)->first; }
 
 Ray AsRay(const LightRay& l) { return Ray{l.origin, l.direction, Color{}}; }
 
+// Cell (i, j) at position r of the border of an n x n grid (n >= 2), walked
+// from (0, 0) along the bottom row, up the right column, back along the top
+// row and down the left column. Neighbours on the walk are neighbouring
+// cells, so every other position is a cell of one parity of i + j.
+void RingCell(int32_t n, int32_t r, int32_t* i, int32_t* j)
+{
+    const int32_t side = r / (n - 1), k = r % (n - 1);
+    const int32_t column[4] = {k, n - 1, n - 1 - k, 0}, row[4] = {0, k, n - 1, n - 1 - k};
+    *i = column[side];
+    *j = row[side];
+}
+
 double Highlight(const LightRay& ray, const HitInfo& hit)
 {
     double base = (Dot(hit.reflected.direction, ray.direction) + 1) / 2;
@@ -26,7 +38,11 @@ float LightIntensity(Node* light, Vec3 l, float d)
     float intensity = F<float>(light, light::kIntensity);
     if (light->kind == kSpotLight) {
         const double m = gRender.minimumDistance;
-        double c = Dot(F<Vec3>(light, light::kSpotDir), l);
+        Vec3 spot = F<Vec3>(light, light::kSpotDir);
+        const float length = Length(spot);
+        if (length > 0)
+            spot = spot * (1 / length);
+        double c = Dot(spot, l);
         double a = c < 0 ? std::acos(c < -1 ? 1.0 : -c) * 2 / M_PI : 1 - m;
         if (a < m)
             a = m;
@@ -122,7 +138,8 @@ int SampleLight(ShadeFunc shade, ShadowFunc shadow, Node* root, Node* light, con
         return 0;
     if (!(flags & 2))
         return PointLight(shade, shadow, root, light, hit, colour);
-    const int32_t n = F<int32_t>(light, light::kSamples);
+    const int32_t samples = F<int32_t>(light, light::kSamples);
+    const int32_t n = samples > kMaxLightSamples ? kMaxLightSamples : samples;
     if (n < 2)
         return PointLight(shade, shadow, root, light, hit, colour);
     LightRay lr{};
@@ -158,14 +175,12 @@ int SampleLight(ShadeFunc shade, ShadowFunc shadow, Node* root, Node* light, con
         else if (o != first)
             uniform = false;
     };
-    // Border pass: bottom row and right column, then left column and top row.
-    for (int32_t i = p; i <= n - 1; i += 2) {
-        sample(i, 0);
-        sample(n - 1, n - 1 - i);
-    }
-    for (int32_t k = 2 - p; k < n - 1; k += 2) {
-        sample(0, k);
-        sample(n - 1 - k, n - 1);
+    // Border pass: every other cell of the border, those of parity p.
+    const int32_t ring = 4 * (n - 1);
+    for (int32_t r = p; r < ring; r += 2) {
+        int32_t i, j;
+        RingCell(n, r, &i, &j);
+        sample(i, j);
     }
     if (uniform) {
         float f = 0.5f / (n - 1);
@@ -174,16 +189,16 @@ int SampleLight(ShadeFunc shade, ShadowFunc shadow, Node* root, Node* light, con
         colour->b += acc.b * f;
         return 1;
     }
-    for (int32_t i = 1 - p; i <= n - 1; i += 2) {
-        AreaLightSample(shade, shadow, i, 0, &lr, root, light, hit, &acc);
-        AreaLightSample(shade, shadow, i, n - 1, &lr, root, light, hit, &acc);
+    // Full pass: the rest of the border, then the inner cells; with the
+    // border pass every cell once.
+    for (int32_t r = 1 - p; r < ring; r += 2) {
+        int32_t i, j;
+        RingCell(n, r, &i, &j);
+        AreaLightSample(shade, shadow, i, j, &lr, root, light, hit, &acc);
     }
-    int32_t q = p;
-    for (int32_t m = 1; m <= n - 2; ++m, q ^= 1) {
-        int32_t e = n - 1 + (n + q) % 2;
-        for (int32_t i = q; i < e; ++i)
-            AreaLightSample(shade, shadow, i, m, &lr, root, light, hit, &acc);
-    }
+    for (int32_t j = 1; j < n - 1; ++j)
+        for (int32_t i = 1; i < n - 1; ++i)
+            AreaLightSample(shade, shadow, i, j, &lr, root, light, hit, &acc);
     float f = 1.0f / (float(n) * n);
     colour->r += acc.r * f;
     colour->g += acc.g * f;

@@ -11,6 +11,13 @@ ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 // Number of the current mesh ray (0 never names a ray: fresh marks are 0).
 uint32_t rayNumber = 0;
 
+// A new ray: no triangle counts as tested by it yet.
+void NextRay()
+{
+    if (++rayNumber == 0)
+        rayNumber = 1;
+}
+
 // The ray test of one triangle of a prepared mesh, once per ray; t when the
 // triangle gives a new nearest accepted hit (stored in the mesh), else -1.
 struct TriangleTest {
@@ -18,12 +25,20 @@ struct TriangleTest {
     const mesh::GridTriangle* pre;
     uint32_t* marks;
     int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
+    ListHead* conditions;
     const Ray& ray;
 
+    // A mesh without a point grid (columns or rows below 1, as the edited
+    // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
     TriangleTest(Node* mesh, const Ray& r)
         : m(mesh), pre(mesh::GridTriangles(mesh)), marks(mesh::GridMarks(mesh)),
-          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)), ray(r)
+          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)),
+          conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r)
     {
+        if (w < 1)
+            w = 1;
+        if (h < 1)
+            h = 1;
     }
 
     double operator()(int32_t i) const
@@ -57,7 +72,7 @@ struct TriangleTest {
         }
         F<Vec3>(m, shape::kParams) = {u, v, 0};
         F<Vec3>(m, shape::kLocal) = {u, v, 0};
-        if (!CheckConditions(u, v, HeadAt(m, shape::kConditions)))
+        if (conditions && !CheckConditions(u, v, conditions))
             return -1;
         F<float>(m, mesh::kB1) = b1;
         F<float>(m, mesh::kB2) = b2;
@@ -207,6 +222,9 @@ double WalkFineGrid(const TriangleTest& test, mesh::FineGrid* g, const RayAxes& 
 
 double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
 {
+    if (!Cells(m))
+        return -1;
+    NextRay();
     return TestList(TriangleTest(m, ray), cell);
 }
 
@@ -216,8 +234,7 @@ double IntersectMesh(Node* m, const Ray& ray)
     ListHead* cells = Cells(m);
     if (!cells)
         return -1;
-    if (++rayNumber == 0)
-        rayNumber = 1;
+    NextRay();
     const TriangleTest test(m, ray);
     const int32_t n = F<int32_t>(m, mesh::kResolution);
     const Ref<mesh::FineGrid>* fine = mesh::FineGrids(m);

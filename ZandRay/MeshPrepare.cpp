@@ -23,6 +23,9 @@ ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 
 void SwitchOff(Node* m, const char* why)
 {
+    // The edited world keeps the kind: a mesh without cells is never hit.
+    if (gRender.liveWorld)
+        return;
     model::PrintOut("Shape %04lx:%04lx of '%s' shut up because of %s!\n", KindHigh(m->kind), KindLow(m->kind),
                     gRender.objectName, why);
     m->kind = kSwitchedOff;
@@ -197,10 +200,7 @@ void FillMeshGrid(Node* m)
     const mesh::Vertex* vx = mesh::Vertices(m);
     const mesh::Triangle* tri = mesh::Triangles(m);
     const int32_t nt = F<int32_t>(m, mesh::kTriangles);
-    mesh::GridTriangle* pre = mesh::GridTriangles(m);
     for (int32_t t = 0; t < nt; ++t) {
-        const Vec3 a = vx[tri[t].v[0]].position;
-        pre[t] = mesh::GridTriangle{a, vx[tri[t].v[1]].position - a, vx[tri[t].v[2]].position - a, tri[t].normal};
         double g[3][3];
         for (int v = 0; v < 3; ++v) {
             const float* pos = &vx[tri[t].v[v]].position.x;
@@ -212,8 +212,43 @@ void FillMeshGrid(Node* m)
     BuildFineGrids(m);
 }
 
+namespace {
+
+// The triangles' corners, edges and face normals and the vertex normals, into
+// the render block: the record's own normals are read, never rewritten.
+void PrepareNormals(Node* m)
+{
+    const int32_t flags = F<int32_t>(m, mesh::kFlags);
+    const int32_t nv = F<int32_t>(m, mesh::kVertices), nt = F<int32_t>(m, mesh::kTriangles);
+    const mesh::Vertex* vx = mesh::Vertices(m);
+    const mesh::Triangle* tri = mesh::Triangles(m);
+    mesh::GridTriangle* pre = mesh::GridTriangles(m);
+    Vec3* normals = mesh::GridNormals(m);
+    for (int32_t i = 0; i < nv; ++i)
+        normals[i] = vx[i].normal;
+    for (int32_t i = 0; i < nt; ++i) {
+        const mesh::Triangle& t = tri[i];
+        const Vec3 p0 = vx[t.v[0]].position, e1 = vx[t.v[1]].position - p0, e2 = vx[t.v[2]].position - p0;
+        const Vec3 normal = flags & 4 ? t.normal : Cross(e1, e2);
+        pre[i] = mesh::GridTriangle{p0, e1, e2, normal};
+        if (!(flags & 2))
+            for (int32_t k : t.v)
+                normals[k] = normals[k] + normal;
+    }
+    if (!(flags & 2))
+        for (int32_t i = 0; i < nv; ++i) {
+            float len = Length(normals[i]);
+            if (len > 0)
+                normals[i] = normals[i] * (1 / len);
+        }
+}
+
+}  // namespace
+
 int PrepareMesh(Node* m)
 {
+    // The cells word of a loaded or copied record is never trusted.
+    F<uint32_t>(m, mesh::kCells) = 0;
     if (!MeshValid(m)) {
         SwitchOff(m, "damaged triangle data");
         return 0;
@@ -221,40 +256,28 @@ int PrepareMesh(Node* m)
     int32_t& columns = F<int32_t>(m, mesh::kColumns);
     int32_t& rows = F<int32_t>(m, mesh::kRows);
     if (columns < 1 || rows < 1) {
-        if (columns < 1)
-            columns = 1;
-        if (rows < 1)
-            rows = 1;
-        ListHead* conditions = HeadAt(m, shape::kConditions);
-        conditions->first = nullptr;
-        conditions->last = nullptr;
+        // The edited world keeps its values: its ray test takes a missing
+        // point grid as one of 1 x 1 without cut-outs.
+        if (!gRender.liveWorld) {
+            if (columns < 1)
+                columns = 1;
+            if (rows < 1)
+                rows = 1;
+            ListHead* conditions = HeadAt(m, shape::kConditions);
+            conditions->first = nullptr;
+            conditions->last = nullptr;
+        }
         model::PrintOut("Shape %04lx:%04lx of '%s': Impossible to use Conditions!\n", KindHigh(m->kind),
                         KindLow(m->kind), gRender.objectName);
     }
-    const int32_t flags = F<int32_t>(m, mesh::kFlags);
     const int32_t nv = F<int32_t>(m, mesh::kVertices), nt = F<int32_t>(m, mesh::kTriangles);
-    mesh::Vertex* vx = mesh::Vertices(m);
-    mesh::Triangle* tri = mesh::Triangles(m);
-    for (int32_t i = 0; i < nt; ++i) {
-        mesh::Triangle& t = tri[i];
-        Vec3 p0 = vx[t.v[0]].position;
-        if (!(flags & 4))
-            t.normal = Cross(vx[t.v[1]].position - p0, vx[t.v[2]].position - p0);
-        if (!(flags & 2))
-            for (int32_t k : t.v)
-                vx[k].normal = vx[k].normal + t.normal;
-    }
+    const mesh::Vertex* vx = mesh::Vertices(m);
     float lo[3] = {1e38f, 1e38f, 1e38f}, hi[3] = {-1e38f, -1e38f, -1e38f};
     for (int32_t i = 0; i < nv; ++i) {
         const float* p = &vx[i].position.x;
         for (int k = 0; k < 3; ++k) {
             lo[k] = std::fmin(lo[k], p[k]);
             hi[k] = std::fmax(hi[k], p[k]);
-        }
-        if (!(flags & 2)) {
-            float len = Length(vx[i].normal);
-            if (len > 0)
-                vx[i].normal = vx[i].normal * (1 / len);
         }
     }
     int32_t n = model::FloatToInt(CubeRoot(nt * 0.125));
@@ -272,14 +295,14 @@ int PrepareMesh(Node* m)
         if (!(cs[k] >= gRender.minimumDistance))
             cs[k] = gRender.minimumDistance;
     }
-    // The cells word of a loaded or copied record is never trusted.
-    const uint64_t bytes = mesh::GridBlockBytes(n, nt);
+    const uint64_t bytes = mesh::GridBlockBytes(n, nt, nv);
     auto* cells = bytes < 0xffff0000u ? static_cast<ListHead*>(model::MemAlloc(gRender.pool, uint32_t(bytes))) : nullptr;
     F<Ref<ListHead>>(m, mesh::kCells) = cells;
     if (!cells) {
         SwitchOff(m, "insufficient memory");
         return 0;
     }
+    PrepareNormals(m);
     FillMeshGrid(m);
     return 1;
 }

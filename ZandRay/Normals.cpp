@@ -33,20 +33,21 @@ Vec3 TorusNormal(Node* s, Vec3 l)
     return Row(s, 0) * (l.x - l.x * m) + Row(s, 1) * (l.y - l.y * m) + Row(s, 2) * l.z;
 }
 
+// From the normals the preparation put into the grid's render block.
 Vec3 MeshNormal(Node* s)
 {
     int32_t i = F<int32_t>(s, mesh::kHitTriangle);
-    if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles))
+    if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles) || !F<uint32_t>(s, mesh::kCells))
         return Vec3{0, 0, 0};
-    const mesh::Triangle& t = mesh::Triangles(s)[i];
     if (!(F<int32_t>(s, mesh::kFlags) & 1))
-        return t.normal;
-    const mesh::Vertex* v = mesh::Vertices(s);
+        return mesh::GridTriangles(s)[i].normal;
+    const mesh::Triangle& t = mesh::Triangles(s)[i];
+    const Vec3* v = mesh::GridNormals(s);
     float g = F<float>(s, mesh::kB1), h = F<float>(s, mesh::kB2);
-    Vec3 n0 = v[t.v[0]].normal;
+    Vec3 n0 = v[t.v[0]];
     // g is the weight of the second vertex and h of the third (the hit is
     // p0 + g (p1 - p0) + h (p2 - p0)); each weighs its own vertex's normal.
-    return n0 + (v[t.v[1]].normal - n0) * g + (v[t.v[2]].normal - n0) * h;
+    return n0 + (v[t.v[1]] - n0) * g + (v[t.v[2]] - n0) * h;
 }
 
 // 1 / length of the normal (1 when its squared length is 0 or exactly 1);

@@ -1,5 +1,6 @@
 #include "ZandRay/Prepare.h"
 
+#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 
@@ -14,9 +15,6 @@
 
 namespace ray {
 namespace {
-
-// Picking prepares the edited world itself: it may write render words only.
-bool pickMode = false;
 
 // PickMeshes: Pick plus meshes (their grids built afresh) and lights.
 enum class Walk { Full, Pick, PickMeshes, Conditions };
@@ -55,8 +53,8 @@ bool WriteFrame(Node* s, Vec3 a1, Vec3 a2, Vec3 a3)
 
 void ShutUp(Node* s)
 {
-    // In the edited world (picking) a zero frame makes every test miss instead.
-    if (pickMode)
+    // In the edited world a zero frame makes every test miss instead.
+    if (gRender.liveWorld)
         return;
     model::PrintOut("Shape %04lx:%04lx of '%s' shut up because of missing volume!\n", KindHigh(s->kind),
                     KindLow(s->kind), gRender.objectName);
@@ -71,7 +69,11 @@ void PrepareFog(Node* n)
     gRender.fogColor = F<Color>(n, 24);
     float h = F<float>(n, 40);
     float density = std::log(2.0f) / h;
-    // A fog distance of 0 (or a damaged one) would give an infinite density.
+    // A fog distance of 0 covers everything, hit or missed: the largest
+    // density fogs any hit fully (an infinite one would give NaN at distance
+    // 0). A damaged distance gives no fog on hits.
+    if (h == 0)
+        density = FLT_MAX;
     gRender.fogDensity = std::isfinite(density) ? density : 0;
     F<float>(n, 40) = gRender.fogDensity;
 }
@@ -137,8 +139,6 @@ void PrepareByKind(ListHead* list, Node*& node)
         return;
     if (walkMode == Walk::PickMeshes) {
         if (k == kMesh) {
-            // Cells of an earlier preparation point into a pool emptied since.
-            F<uint32_t>(n, mesh::kCells) = 0;
             PrepareMesh(n);
         } else if (k == kAreaLight || k == kPointLight || k == kSpotLight) {
             PrepareLight(n, 1);
@@ -240,7 +240,11 @@ void PrepareTorus(Node* s)
 
 void PrepareLight(Node* light, int report)
 {
-    int32_t& flags = F<int32_t>(light, light::kFlags);
+    // The light record keeps its values (picking and previews prepare the
+    // edited world): the sampling itself bounds the samples and normalises
+    // the spot direction. Only area and spot lights carry samples; in a point
+    // light offset 64 is part of its name.
+    const int32_t flags = F<int32_t>(light, light::kFlags);
     if (flags & 1) {
         if (report) {
             const char* name = light->textOffset > 0 && light->textOffset < light->size
@@ -253,23 +257,16 @@ void PrepareLight(Node* light, int report)
         }
         return;
     }
-    int32_t& samples = F<int32_t>(light, light::kSamples);
-    if ((flags & 2) && samples < 2) {
-        flags &= ~2;
+    const bool sampled = (flags & 2) && (light->kind == kAreaLight || light->kind == kSpotLight);
+    const int32_t samples = sampled ? F<int32_t>(light, light::kSamples) : 0;
+    if (sampled && samples < 2)
         model::PrintOut("Light %04lx:%04lx switched to point light.\n", KindHigh(light->kind), KindLow(light->kind));
-    }
     // Every hit shoots up to samples^2 shadow rays, and a render cannot be
     // aborted: a loaded count beyond any soft shadow's need is lowered.
-    if ((flags & 2) && samples > kMaxLightSamples) {
+    if (sampled && samples > kMaxLightSamples)
         model::PrintOut("Light %04lx:%04lx: %ld samples per side lowered to %ld.\n", KindHigh(light->kind),
                         KindLow(light->kind), static_cast<long>(samples), static_cast<long>(kMaxLightSamples));
-        samples = kMaxLightSamples;
-    }
     if (light->kind == kSpotLight) {
-        Vec3& d = F<Vec3>(light, light::kSpotDir);
-        float len = Length(d);
-        if (len > 0)
-            d = d * (1 / len);
         F<Ref<float>>(light, light::kProfile + 32) = model::At<float>(light, light::kProfilePoints);
         F<Ref<float>>(light, light::kProfile + 36) = model::At<float>(light, light::kProfileKnots);
     }
@@ -347,7 +344,7 @@ void PrepareScene(Node* root, model::Pool* pool)
     gRender.fogNode = nullptr;
     gRender.fogDensity = 0;
     walkMode = Walk::Full;
-    pickMode = false;
+    gRender.liveWorld = false;
     ResetCSGMessages();
     PrepareTree(nullptr, root);
     ClearShadowCaches();
@@ -359,23 +356,27 @@ void PrepareScene(Node* root, model::Pool* pool)
 
 namespace {
 
-void SubtreeWalk(model::Pool* pool, Node* node, bool meshes)
+// Prepares node, and with siblings every node after it in its list too.
+void SubtreeWalk(model::Pool* pool, Node* node, bool meshes, bool siblings)
 {
     FreeCellEntries();
     gRender.pool = pool;
     walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
-    pickMode = true;
-    PrepareTree(nullptr, node);
+    gRender.liveWorld = true;
+    for (Node* n = node; n; n = siblings ? n->next.get() : nullptr)
+        PrepareTree(nullptr, n);
     walkMode = Walk::Full;
-    pickMode = false;
+    gRender.liveWorld = false;
     ClearShadowCaches();
 }
 
 }  // namespace
 
-void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false); }
+void PrepareSubtree(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, false, false); }
 
-void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true); }
+void PrepareSubtrees(model::Pool* pool, Node* first) { SubtreeWalk(pool, first, false, true); }
+
+void PrepareSubtreeMeshes(model::Pool* pool, Node* node) { SubtreeWalk(pool, node, true, false); }
 
 void PrepareConditions(Node* node)
 {

@@ -11,9 +11,13 @@ namespace ray {
 void PrepareScene(Node* root, model::Pool* pool);
 void PrepareNode(ListHead* list);
 void PrepareSubtree(model::Pool* pool, Node* node);
+// PrepareSubtree for first and every node after it in its list: all that a
+// collection of hit objects from first visits.
+void PrepareSubtrees(model::Pool* pool, Node* first);
 // PrepareSubtree that also builds the meshes' grids (in pool) and prepares
-// lights as a render does (a damaged mesh is switched off, a light with too
-// few samples becomes a point light).
+// lights. Like PrepareSubtree it writes render words only: a damaged mesh
+// gets no grid (it is never hit) and keeps its kind; preparing again gives
+// the same result.
 void PrepareSubtreeMeshes(model::Pool* pool, Node* node);
 void PrepareConditions(Node* node);
 void FreeRenderData(Node* root, model::Pool* pool);

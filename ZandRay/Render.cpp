@@ -1,5 +1,6 @@
 #include "ZandRay/Render.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,22 +40,38 @@ Node* RelinkCopy(Node* original, char* buffer, uint32_t* offset)
     return copy;
 }
 
-// The union of the world's top-level object boxes: origin and size.
-void WorldBox(Node* first, model::Vec3* origin, model::Vec3* size)
+// The centre of the world's scene box (as the editor views make it): the
+// boxes of the top-level objects with the eye and the view point; its margins
+// keep the centre. Without a valid object box, the default box about the origin.
+Vec3 SceneBoxCentre(const model::GlobalNode* world)
 {
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool any = false;
-    for (Node* o = first; o; o = o->next) {
-        const float* a = &F<Vec3>(o, object::kBoxOrigin).x;
-        const float* s = &F<Vec3>(o, object::kBoxSize).x;
+    float lo[3] = {FLT_MAX, FLT_MAX, FLT_MAX}, hi[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    auto add = [&](const float* p) {
         for (int i = 0; i < 3; ++i) {
-            lo[i] = any ? std::fmin(lo[i], a[i]) : a[i];
-            hi[i] = any ? std::fmax(hi[i], a[i] + s[i]) : a[i] + s[i];
+            if (p[i] < lo[i])
+                lo[i] = p[i];
+            if (p[i] > hi[i])
+                hi[i] = p[i];
         }
-        any = true;
+    };
+    for (const Node* n = world->objects.first; n; n = n->next) {
+        const auto* o = static_cast<const model::ObjectNode*>(n);
+        const float a[3] = {o->boxOrigin.x, o->boxOrigin.y, o->boxOrigin.z};
+        const float b[3] = {a[0] + o->boxSize.x, a[1] + o->boxSize.y, a[2] + o->boxSize.z};
+        add(a);
+        add(b);
     }
-    *origin = model::Vec3{lo[0], lo[1], lo[2]};
-    *size = model::Vec3{hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
+    for (int i = 0; i < 3; ++i)
+        if (!(hi[i] >= lo[i]) || !std::isfinite(lo[i]) || !std::isfinite(hi[i]))
+            return Vec3{0, 0, 0};
+    add(&world->eye.x);
+    add(&world->viewPoint.x);
+    float centre[3];
+    for (int i = 0; i < 3; ++i) {
+        const double extent = double(hi[i]) - lo[i];
+        centre[i] = extent > 0 && std::isfinite(extent) ? float(lo[i] + extent / 2) : lo[i];
+    }
+    return Vec3{centre[0], centre[1], centre[2]};
 }
 
 // Swaps the Pictures folder option for one command.
@@ -168,10 +185,8 @@ int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* si
             model::MemFreeAll(&renderPool);
             return kRenderNoMemory;
         }
-        model::Vec3 origin, size;
-        WorldBox(world->objects.first, &origin, &size);
-        Vec3 centre{origin.x + size.x / 2, origin.y + size.y / 2, origin.z + size.z / 2};
-        Vec3 eye{world->eye.x, world->eye.y, world->eye.z};
+        const Vec3 centre = SceneBoxCentre(world);
+        const Vec3 eye{world->eye.x, world->eye.y, world->eye.z};
         F<Vec3>(light, light::kPosition) = eye;
         F<Color>(light, light::kColor) = Color{1, 1, 1, 1};
         F<float>(light, light::kIntensity) = 2 * Length(eye - centre);
@@ -294,8 +309,8 @@ void InitTestObjects()
     if (!root)
         return;
     if (!floorObject) {
-        floorObject = model::AllocObject(&testPool, 1, "floor");
-        sphereObject = model::AllocObject(&testPool, 1, "floor");
+        floorObject = model::AllocObject(&testPool, 0, "floor");
+        sphereObject = model::AllocObject(&testPool, 0, "floor");
         if (!floorObject || !sphereObject)
             return;
     }

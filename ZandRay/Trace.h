@@ -63,6 +63,9 @@ struct RenderSettings {
     float fogDensity = 0;
     model::Pool* pool = nullptr;
     const char* objectName = "";
+    // Preparing the edited world itself (picking, previews), not a render
+    // copy: only render words may be written.
+    bool liveWorld = false;
 };
 extern RenderSettings gRender;
 

@@ -5,6 +5,7 @@
 
 #include "Scene.h"
 #include "ZandRay/Hierarchy.h"
+#include "ZandRay/Normals.h"
 #include "ZandRay/Prepare.h"
 
 using namespace raytest;
@@ -32,7 +33,13 @@ std::vector<char> NonRenderBytes(Node* n)
 {
     std::vector<char> b(reinterpret_cast<char*>(n), reinterpret_cast<char*>(n) + n->size);
     auto clear = [&](uint32_t from, uint32_t to) { std::memset(b.data() + from, 0, to - from); };
-    if (model::KindClass(n->kind) == kShapeClass || model::KindClass(n->kind) == kCSGClass) {
+    if (n->kind == kMesh) {
+        clear(60, 108);
+        clear(mesh::kCells, mesh::kTriangles);
+        clear(mesh::kHitTriangle, mesh::kData);
+    } else if (n->kind == kSpotLight) {
+        clear(light::kProfile + 32, light::kProfile + 40);  // the profile's point and knot references
+    } else if (model::KindClass(n->kind) == kShapeClass || model::KindClass(n->kind) == kCSGClass) {
         clear(60, 108);
         if (n->size >= 216 && n->kind != kArea && n->kind != kDisk) {
             clear(112, 148);
@@ -189,7 +196,95 @@ TEST_F(Hierarchy, SubtreeWithMeshesBuildsTheirGridsAndLights)
     gRender.lightCount = 0;
     PrepareSubtreeMeshes(&pool, root);
     EXPECT_EQ(gRender.lightCount, 1);
-    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -1);
+    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -4);  // normalised where it is used
     FreeCellEntries();
     model::MemFreeAll(&pool);
+}
+
+TEST_F(Hierarchy, PreparingTheEditedWorldWritesOnlyRenderWords)
+{
+    // A curved mesh without a point grid but with a cut-out, a damaged mesh,
+    // a spot light with a long direction and area lights with too few and too
+    // many samples.
+    Node* obj = scene.Object(root, {-20, -20, -20}, {40, 40, 40});
+    Node* m = scene.Mesh(obj, 5, 4);
+    mesh::Vertex* v = mesh::Vertices(m);
+    v[0].position = {-10, -10, 0};
+    v[1].position = {10, -10, 0};
+    v[2].position = {10, 10, 0};
+    v[3].position = {-10, 10, 0};
+    v[4].position = {0, 0, 6};
+    for (int32_t i = 0; i < 4; ++i)
+        mesh::Triangles(m)[i] = mesh::Triangle{{i, (i + 1) % 4, 4}, {}};
+    F<int32_t>(m, mesh::kFlags) = 1;  // interpolated normals
+    scene.Condition(m, 0x30000002, {0, 0, 0.01f});  // a small circle: would cut nearly everything away
+    Node* damaged = scene.Mesh(obj, 3, 1);
+    mesh::Triangles(damaged)[0] = mesh::Triangle{{0, 1, 9}, {}};
+    Node* spot = scene.Light(root, kSpotLight, {0, 0, 100}, 100);
+    F<Vec3>(spot, light::kSpotDir) = {0, 0, -4};
+    Node* few = scene.Light(root, kAreaLight, {0, 0, 100}, 100);
+    F<int32_t>(few, light::kFlags) = 2;
+    F<int32_t>(few, light::kSamples) = 1;
+    Node* many = scene.Light(root, kAreaLight, {0, 0, 100}, 100);
+    F<int32_t>(many, light::kFlags) = 2;
+    F<int32_t>(many, light::kSamples) = 1000;
+    const std::vector<Node*> records{obj, m, HeadAt(m, shape::kConditions)->first, damaged, spot, few, many};
+    std::vector<std::vector<char>> before;
+    for (Node* n : records)
+        before.push_back(NonRenderBytes(n));
+
+    model::Pool pool;
+    std::vector<double> distances;
+    std::vector<Vec3> normals;
+    for (int round = 0; round < 2; ++round) {
+        PrepareSubtreeMeshes(&pool, root);
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(NonRenderBytes(records[i]), before[i]) << "record " << i << ", round " << round;
+        EXPECT_EQ(damaged->kind, kMesh);
+        EXPECT_EQ(F<uint32_t>(damaged, mesh::kCells), 0u);  // never hit
+        // The mesh is hit as a render copy would be: no cut-outs without a point grid.
+        const Ray ray = MakeRay({3, 1, 50}, {0, 0, -1});
+        ASSERT_EQ(Trace(ray.origin, ray.direction), m) << round;
+        distances.push_back(gTrace.nearest);
+        Vec3 n{};
+        ShapeNormal(m, &n, ray.origin + ray.direction * float(gTrace.nearest), ray.direction);
+        normals.push_back(n);
+    }
+    // Preparing twice gives what preparing once gave.
+    EXPECT_EQ(distances[0], distances[1]);
+    EXPECT_EQ(normals[0].x, normals[1].x);
+    EXPECT_EQ(normals[0].y, normals[1].y);
+    EXPECT_EQ(normals[0].z, normals[1].z);
+    EXPECT_GT(normals[0].z, 0.5f);
+    FreeCellEntries();
+    model::MemFreeAll(&pool);
+}
+
+TEST_F(Hierarchy, PickingPreparesEveryTopLevelObjectItVisits)
+{
+    // Three objects of a world never prepared, one above the other: a lying
+    // cylinder, a sphere and a torus, all on one vertical ray.
+    Node* a = scene.Object(root, {-20, -20, -10}, {40, 40, 20});
+    Node* cylinder = scene.Solid(a, kCylinder, {-10, 0, 0}, {0, 0, 4}, {0, 4, 0}, {20, 0, 0});
+    Node* b = scene.Object(root, {-10, -10, -30}, {20, 20, 20});
+    Node* sphere = scene.Sphere(b, {0, 0, -20}, 5);
+    Node* c = scene.Object(root, {-10, -10, -50}, {20, 20, 20});
+    Node* torus = scene.Torus(c, {0, 0, -40}, 5, 2);
+    const std::vector<Node*> records{a, cylinder, b, sphere, c, torus};
+    std::vector<std::vector<char>> before;
+    for (Node* n : records)
+        before.push_back(NonRenderBytes(n));
+    model::Pool pickPool;
+    PickBlock* chain = nullptr;
+    gTrace.nearest = kFar;
+    ASSERT_EQ(PickBoundings(a, MakeRay({3, 1, 100}, {0, 0, -1}), &chain, &pickPool, 0), 3);
+    EXPECT_EQ(chain->objects[0], a);
+    EXPECT_EQ(chain->objects[1], b);
+    EXPECT_EQ(chain->objects[2], c);
+    // Through all three boxes beside all three shapes: nothing.
+    chain = nullptr;
+    EXPECT_EQ(PickBoundings(a, MakeRay({0, 8, 100}, {0, 0, -1}), &chain, &pickPool, 0), 0);
+    for (size_t i = 0; i < records.size(); ++i)
+        EXPECT_EQ(NonRenderBytes(records[i]), before[i]) << "record " << i << " changed by picking";
+    model::MemFreeAll(&pickPool);
 }

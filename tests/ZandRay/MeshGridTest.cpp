@@ -84,6 +84,20 @@ struct MeshGrid : ::testing::Test {
         return m;
     }
 
+    // The unit square in z = 0 as triangles 0 (even) and 1 (odd), not prepared.
+    Node* UnitQuad()
+    {
+        Node* m = scene.Mesh(nullptr, 4, 2);
+        mesh::Vertex* v = mesh::Vertices(m);
+        v[0].position = {0, 0, 0};
+        v[1].position = {1, 0, 0};
+        v[2].position = {0, 1, 0};
+        v[3].position = {1, 1, 0};
+        mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
+        mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+        return m;
+    }
+
     static int32_t FineGridCount(Node* m)
     {
         const int32_t n = F<int32_t>(m, mesh::kResolution);
@@ -102,7 +116,7 @@ struct MeshGrid : ::testing::Test {
         for (int32_t i = 0; i < F<int32_t>(m, mesh::kTriangles); ++i) {
             Vec3 A = vx[tri[i].v[0]].position;
             Vec3 E1 = vx[tri[i].v[1]].position - A, E2 = vx[tri[i].v[2]].position - A;
-            Vec3 N = tri[i].normal;
+            Vec3 N = Cross(E1, E2);
             double dn = Dot(N, r.direction);
             if (dn == 0)
                 continue;
@@ -284,14 +298,7 @@ TEST_F(MeshGrid, UnifyTrianglesTurnsEveryTriangleToTheSeedsWinding)
 TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
 {
     // One quad of a 1 x 1 grid: triangle 0 (even) and 1 (odd).
-    Node* m = scene.Mesh(nullptr, 4, 2);
-    mesh::Vertex* v = mesh::Vertices(m);
-    v[0].position = {0, 0, 0};
-    v[1].position = {1, 0, 0};
-    v[2].position = {0, 1, 0};
-    v[3].position = {1, 1, 0};
-    mesh::Triangles(m)[0] = mesh::Triangle{{0, 1, 2}, {}};
-    mesh::Triangles(m)[1] = mesh::Triangle{{3, 2, 1}, {}};
+    Node* m = UnitQuad();
     F<int32_t>(m, mesh::kColumns) = 1;
     F<int32_t>(m, mesh::kRows) = 1;
     ASSERT_EQ(PrepareMesh(m), 1);
@@ -312,4 +319,27 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
     EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);  // row 0 of the one row
     EXPECT_GT(F<Vec3>(m, shape::kParams).x, 0);               // column 0 of 2^31 - 1
     EXPECT_LT(F<Vec3>(m, shape::kParams).x, 1e-9);
+}
+
+TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
+{
+    // One quad in one cell; the mesh walk has just tested both triangles.
+    Node* m = UnitQuad();
+    ASSERT_EQ(PrepareMesh(m), 1);
+    ListHead* cell = F<Ref<ListHead>>(m, mesh::kCells).get();
+    gTrace.nearest = kFar;
+    EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5);
+    // Each call is a ray of its own: the same ray, then others over the same list.
+    for (int round = 0; round < 2; ++round) {
+        gTrace.nearest = kFar;
+        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
+        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
+        gTrace.nearest = kFar;
+        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
+        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
+    }
+    // A mesh without a grid has nothing to test.
+    F<uint32_t>(m, mesh::kCells) = 0;
+    gTrace.nearest = kFar;
+    EXPECT_EQ(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), -1);
 }

@@ -180,6 +180,21 @@ TEST_F(Render, GoldenTestSceneWithinTolerance)
     EXPECT_LE(worst, 48);
 }
 
+TEST_F(Render, TestSceneRecords)
+{
+    model::GlobalNode* root = TestScene();
+    const Node* floor = root->objects.first;
+    ASSERT_NE(floor, nullptr);
+    const Node* sphere = floor->next;
+    ASSERT_NE(sphere, nullptr);
+    for (const Node* o : {floor, sphere}) {
+        EXPECT_EQ(o->kind, 0x60000000) << static_cast<const model::ObjectNode*>(o)->name;
+        EXPECT_EQ(o->size, 400);
+    }
+    EXPECT_STREQ(static_cast<const model::ObjectNode*>(sphere)->name, "sphere");
+    EXPECT_EQ(sphere->next.get(), nullptr);
+}
+
 TEST_F(Render, FirstPixelLooksAlongDMinusRightPlusUp)
 {
     model::GlobalNode* root = TestScene();
@@ -237,10 +252,10 @@ TEST_F(Render, PreviewSaveWritesA160By120JpegWhereAsked)
     EXPECT_EQ(Shell("identify -format '%w %h' '" + path + "'"), "160 120");
     std::string ppm = Shell("djpeg -pnm '" + path + "' | head -c 15");
     EXPECT_EQ(ppm.substr(0, 10), "P6\n160 120");
-    // The sphere is lit in the middle of the picture (the eye light), brighter than a corner.
+    // The sphere is lit in the middle of the picture by the eye light (without
+    // a light the Varnik model leaves it black).
     std::string centre = Shell("convert '" + path + "' -format '%[fx:p{80,60}.r*255]' info:");
-    std::string corner = Shell("convert '" + path + "' -format '%[fx:p{2,2}.r*255]' info:");
-    EXPECT_GT(std::atof(centre.c_str()), std::atof(corner.c_str()) + 20);
+    EXPECT_GT(std::atof(centre.c_str()), 20);
     EXPECT_EQ(world->lights.first.get(), nullptr);  // only the copy got the light
     // A folder that cannot be written: the command says so, traces nothing and
     // does not wait for the user (no beep).
@@ -251,6 +266,32 @@ TEST_F(Render, PreviewSaveWritesA160By120JpegWhereAsked)
     EXPECT_EQ(none.height, 0);
     EXPECT_EQ(kernel::BeepCount(), beeps);
     model::programOptions.pictures[0] = '\0';
+    model::MemFreeAll(&pool);
+}
+
+TEST_F(Render, PreviewSaveLightsFromTheEyeByTheSceneBox)
+{
+    // A far eye: the scene box (object boxes, eye and view point) is centred
+    // halfway between them, so the light's intensity is about the distance
+    // to the sphere, and the sphere's nearest point gets 0.5 x diffuse x I.
+    model::Pool pool;
+    model::GlobalNode* world = BallWorld(&pool);
+    world->eye = {0, -4000, 0};
+    world->viewPoint = {0, 0, 0};
+    world->cameraRight = {100, 0, 0};
+    world->cameraUp = {0, 0, 75};
+    model::Material* paint = model::AllocMaterial(&pool);
+    F<Color>(paint, 24) = Color{0, 0.5f, 0.5f, 0.5f};
+    F<float>(paint, 84) = 100000;  // no highlight
+    model::ListAddTail(HeadAt(HeadAt(world->objects.first, object::kShapes)->first, shape::kMaterials), paint);
+    Picture p;
+    RowSink sink{Collect, &p};
+    EXPECT_EQ(PreviewSave(world, (dir + "/far.jpg").c_str(), &sink), kRenderDone);
+    ASSERT_EQ(p.pixels.size(), 160u * 120u);
+    const double centre = (4000 + 60) / 2.0;  // from the eye: the box runs from y = -4000 to 60
+    const double I = 2 * centre / (4000 - 50);
+    const uint32_t want = uint32_t(0.5 * 0.5 * I * 255);
+    EXPECT_NEAR(double(p.pixels[60 * 160 + 80] & 0xff), want, 1) << std::hex << p.pixels[60 * 160 + 80];
     model::MemFreeAll(&pool);
 }
 

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <utility>
+#include <string>
+#include <vector>
 
 #include "Scene.h"
 #include "ZandRay/Hierarchy.h"
@@ -134,6 +141,26 @@ TEST_F(Lit, FogAtItsDistanceWeighsOneHalf)
     EXPECT_FLOAT_EQ(miss.color.g, 1);
 }
 
+TEST_F(Lit, FogDistanceZeroCoversHitsAndMisses)
+{
+    for (int32_t kind : {0x7ff02002, 0x7ff01002}) {
+        Build(kind, 0.3f);
+        scene.Light(root, kPointLight, {0, 0, 100}, 50);
+        Node* fog = scene.Record(kNebular, 44);
+        F<Color>(fog, 24) = Color{0, 0.25f, 0.5f, 0.75f};
+        model::ListAddTail(HeadAt(root, global::kSpecials), fog);  // fog distance 0
+        for (Vec3 d : {Vec3{0, 0, -1}, Vec3{0.3f, 0.2f, -1}, Vec3{0, 0, 1}}) {
+            F<float>(fog, 40) = 0;  // the preparation replaced it by the density
+            Color c = Trace({0, 0, 50}, d);
+            EXPECT_EQ(result, 1);
+            EXPECT_FLOAT_EQ(c.r, 0.25f) << std::hex << kind << " " << d.x;
+            EXPECT_FLOAT_EQ(c.g, 0.5f);
+            EXPECT_FLOAT_EQ(c.b, 0.75f);
+        }
+        EXPECT_TRUE(std::isfinite(F<float>(fog, 40)));
+    }
+}
+
 TEST_F(Lit, MirrorMissesShowTheBackgroundAtHalfWeightInPhong)
 {
     Build(0x7ff02002, 0);
@@ -240,16 +267,105 @@ TEST_F(Lit, AreaLightBorderPassAndFullPass)
         EXPECT_EQ(shadowCalls, n * n) << n;
         EXPECT_NEAR(c.r, 1, 1e-5);  // n^2 samples over n^2
     }
-    // A loaded count of a billion per side is lowered by the preparation, so
-    // a hit costs at most 64^2 shadow rays.
+    // A loaded count of a billion per side costs a hit at most 64^2 shadow
+    // rays; the record keeps its count.
     F<int32_t>(light, light::kSamples) = 1000000000;
     PrepareLight(light, 0);
-    EXPECT_EQ(F<int32_t>(light, light::kSamples), kMaxLightSamples);
+    EXPECT_EQ(F<int32_t>(light, light::kSamples), 1000000000);
     EXPECT_EQ(F<int32_t>(light, light::kFlags), 2);
     shadowCalls = 0;
     Color c{};
     SampleLight(NoShade, CountingShadow, root, light, hit, &c);
     EXPECT_EQ(shadowCalls, kMaxLightSamples * kMaxLightSamples);
+}
+
+TEST_F(Lit, APointLightHasNoSamples)
+{
+    // Flag bit 1 on a point light: bytes 64 to 67 are part of its name.
+    Build(0x7ff02002, 0);
+    const char name[] = "Lamp over the table";
+    for (int32_t flags : {2, 3}) {
+        Node* lamp = scene.Light(root, kPointLight, {0, 0, 100}, 50);
+        F<int32_t>(lamp, light::kFlags) = flags;
+        std::strcpy(model::At<char>(lamp, 60), name);
+        const std::vector<char> before(model::At<char>(lamp, 0), model::At<char>(lamp, 188));
+        model::ResetLog();
+        std::remove(model::LogPath().c_str());
+        gRender.lightCount = 0;
+        PrepareLight(lamp, 1);
+        EXPECT_EQ(std::vector<char>(model::At<char>(lamp, 0), model::At<char>(lamp, 188)), before) << flags;
+        EXPECT_STREQ(model::At<char>(lamp, 60), name);
+        EXPECT_EQ(gRender.lightCount, flags == 2 ? 1 : 0);
+        std::ifstream log(model::LogPath());
+        const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("samples"), std::string::npos) << text;
+        EXPECT_EQ(text.find("switched to point light"), std::string::npos) << text;
+    }
+}
+
+namespace {
+
+// The grid cells of an area light's shadow rays, recovered from their
+// directions: the light at (100, 0, 0) seen from the origin has its grid
+// axes along y and z.
+struct CellRecorder {
+    static inline std::vector<std::pair<int, int>> cells;
+    static inline bool blockFirst = false;
+    static inline float cellSize = 0;
+    static inline int32_t n = 0;
+    static Node* Shadow(Node*, const Ray& ray)
+    {
+        const double u = 100 * ray.direction.y / ray.direction.x, v = 100 * ray.direction.z / ray.direction.x;
+        cells.emplace_back(int(std::floor(u / cellSize + n / 2.0)), int(std::floor(v / cellSize + n / 2.0)));
+        static Node blocker;
+        return blockFirst && cells.size() == 1 ? &blocker : nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(Lit, AreaLightSamplesEveryCellOnce)
+{
+    Build(0x7ff02002, 0);
+    Node* light = scene.Light(root, kAreaLight, {100, 0, 0}, 50);
+    F<int32_t>(light, light::kFlags) = 2;
+    F<float>(light, light::kSpacing) = 0.4f;  // cells of 20 / n
+    HitInfo hit{};
+    for (int32_t n = 1; n <= 8; ++n) {
+        F<int32_t>(light, light::kSamples) = n;
+        CellRecorder::n = n;
+        CellRecorder::cellSize = 20.0f / n;
+        for (bool full : {false, true}) {
+            std::set<int> parities;
+            for (int round = 0; round < 8; ++round) {  // both border parities come up
+                CellRecorder::cells.clear();
+                CellRecorder::blockFirst = full;
+                Color c{};
+                ASSERT_EQ(SampleLight(NoShade, CellRecorder::Shadow, root, light, hit, &c), 1);
+                const auto& cells = CellRecorder::cells;
+                std::set<std::pair<int, int>> distinct(cells.begin(), cells.end());
+                EXPECT_EQ(distinct.size(), cells.size()) << "a cell sampled twice, n = " << n << ", full " << full;
+                for (auto [i, j] : cells)
+                    ASSERT_TRUE(i >= 0 && i < n && j >= 0 && j < n) << n << ": " << i << " " << j;
+                if (n == 1 || full) {
+                    EXPECT_EQ(cells.size(), size_t(n * n)) << n;  // every cell
+                    continue;
+                }
+                // The border pass: every other border cell, all of one parity.
+                EXPECT_EQ(cells.size(), size_t(2 * (n - 1))) << n;
+                std::set<int> parity;
+                for (auto [i, j] : cells) {
+                    EXPECT_TRUE(i == 0 || j == 0 || i == n - 1 || j == n - 1) << n << ": " << i << " " << j;
+                    parity.insert((i + j) % 2);
+                }
+                EXPECT_EQ(parity.size(), 1u) << n;
+                parities.insert(*parity.begin());
+            }
+            if (n > 1 && !full) {
+                EXPECT_EQ(parities.size(), 2u) << n;
+            }
+        }
+    }
 }
 
 TEST_F(Lit, SpotProfileBehindTheLight)
@@ -272,8 +388,8 @@ TEST_F(Lit, SpotProfileBehindTheLight)
         knots[i] = k[i];
     curve->degree = 1;
     curve->knotCount = 4;
-    PrepareLight(spot, 0);  // re-points the curve, normalises the direction
-    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, 1);
+    PrepareLight(spot, 0);  // re-points the curve; the direction is normalised as it is used
+    EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, 2);
     // Behind its direction the profile is read at 1 - minimum distance: 0.25 + a little.
     float I = LightIntensity(spot, Vec3{0, 0, 1}, 10);
     EXPECT_NEAR(I, 100 * 0.25 / 10, 0.01);
