@@ -177,7 +177,14 @@ TEST_F(DialogTest, TypingInAnEditFieldGivesNoKeyEventsAndLeavingItGivesItsId)
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].command, 820);
     EXPECT_EQ(diag::BGetPos(d, 820), 0) << "the default range is 0..0";
+    char text[8];
+    win::GetDlgItemTextA(d->window, 820, text, sizeof text);
+    EXPECT_STREQ(text, "0") << "the field shows the clamped value";
     diag::BSetRange(d, 820, 0, 100, 0);
+    win::SetFocus(win::GetDlgItem(d->window, 820));
+    win::SendDlgItemMessageA(d->window, 820, win::EM_SETSEL, 0, -1);
+    platform::TypeText("42");
+    Events(d);
     EXPECT_EQ(diag::BGetPos(d, 820), 42);
 }
 
