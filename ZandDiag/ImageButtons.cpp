@@ -160,13 +160,17 @@ void FreeImageButton(ImageGadget* g)
 }
 
 // The picture is merged with the DC's brush: white leaves it as it is, the
-// button face tints a selected button.
+// button face tints a selected button. Around it the border is sunken while
+// the button is on (selected) or held down, raised otherwise.
 void DrawImageButton(DiagInfo* diag, ImageGadget* g)
 {
     if (!g || !win::IsWindow(g->window))
         return;
     win::HDC dc = win::GetDC(g->window);
     const bool selected = Selected(diag, g->id);
+    win::RECT border;
+    win::GetClientRect(g->window, &border);
+    win::DrawEdge(dc, &border, selected || g->pressed ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
     win::SetBkColor(dc, win::GetSysColor(win::COLOR_BTNFACE));
     win::SetBkMode(dc, win::OPAQUE);
     win::SetTextColor(dc, win::GetSysColor(!win::IsWindowEnabled(g->window) ? win::COLOR_GRAYTEXT
