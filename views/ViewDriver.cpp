@@ -1,5 +1,6 @@
 #include "views/ViewDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Window.h"
@@ -134,6 +135,24 @@ void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
 
 void DrawCorner(ViewInfo* view, const int32_t a[2], const int32_t b[2], int32_t code)
 {
+    if ((code & kDrawXor) && !(code & kDrawDotted)) {
+        // Toggled pixel by pixel, each pixel of the outline once: sides drawn as
+        // lines would toggle the corners they share twice where a driver's lines
+        // include both end points.
+        const int32_t x0 = std::min(a[0], b[0]), x1 = std::max(a[0], b[0]);
+        const int32_t y0 = std::min(a[1], b[1]), y1 = std::max(a[1], b[1]);
+        for (int32_t x = x0; x <= x1; ++x) {
+            DrawPoint(view, x, y0, code);
+            if (y1 != y0)
+                DrawPoint(view, x, y1, code);
+        }
+        for (int32_t y = y0 + 1; y < y1; ++y) {
+            DrawPoint(view, x0, y, code);
+            if (x1 != x0)
+                DrawPoint(view, x1, y, code);
+        }
+        return;
+    }
     if (a[0] == b[0] || a[1] == b[1]) {
         DrawLine(view, a[0], a[1], b[0], b[1], code);
         return;
