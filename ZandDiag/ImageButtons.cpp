@@ -41,7 +41,13 @@ win::LRESULT ImageButtonProc(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     case win::WM_ENABLE:
     case win::WM_PAINT:
     case win::WM_ERASEBKGND: DrawImageButton(diag, g); return 0;
-    case win::WM_GETDLGCODE: return win::DLGC_WANTALLKEYS;
+    case win::WM_GETDLGCODE: {
+        // Every key goes to the editor's loop, but Tab still moves the focus.
+        const auto* key = reinterpret_cast<const win::MSG*>(lParam);
+        const bool tab = key && (key->message == win::WM_KEYDOWN || key->message == win::WM_CHAR) &&
+                         key->wParam == win::VK_TAB;  // the key and the character it types
+        return tab ? result : win::DLGC_WANTALLKEYS;
+    }
     case win::BM_SETSTATE:
         g->pressed = wParam != 0;
         if (g->pressed != pressed)

@@ -36,26 +36,28 @@ const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, Nibb
 const DriverChoice* gChosen = nullptr;
 bool gExitRegistered = false;
 
-// Focus, the exit handler, then open with the chosen driver or else with
-// each in turn, keeping the first that opens.
+// The exit handler, then open with the chosen driver or else with each in
+// turn, keeping the first that opens; then the focus, which a toolkit dialog
+// keeps for the view attached to it by now.
 template <typename Open>
 ViewInfo* OpenWithDriver(win::HWND window, Open open)
 {
-    if (window)
-        win::SetFocus(window);
     if (!gExitRegistered) {
         std::atexit(BitmapDriverExit);
         gExitRegistered = true;
     }
+    ViewInfo* view = nullptr;
     for (const DriverChoice& d : kDrivers) {
         if (gChosen && gChosen != &d)
             continue;
-        if (ViewInfo* view = open(d)) {
+        if ((view = open(d))) {
             gChosen = &d;
-            return view;
+            break;
         }
     }
-    return nullptr;
+    if (window)
+        win::SetFocus(window);
+    return view;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ZandDiag/Dialog.h"
+#include "ZandDiag/Gadgets.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
@@ -151,8 +152,7 @@ TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
     EXPECT_EQ(ChosenViewDriver(), &kNibbleViewDriver);
     EXPECT_EQ(view->driver, &kNibbleViewDriver);
     EXPECT_EQ(dialog.procInfo->paintArgument, view);
-    win::HWND focus = win::GetFocus();
-    EXPECT_TRUE(focus == dialog.window || win::IsChild(dialog.window, focus));
+    EXPECT_EQ(win::GetFocus(), dialog.window) << "the dialog keeps the keyboard for its view";
     // A second view on the same dialog comes from the kept driver, too.
     ViewInfo* second = OpenView(&owner, &dialog);
     ASSERT_NE(second, nullptr);
@@ -161,6 +161,36 @@ TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
     CloseView(view);
     CloseView(nullptr);
     EXPECT_NE(owner.savedDialogRect[2], 0);
+}
+
+TEST_F(DiagViewTest, AClickInTheViewGivesTheArrowKeysBackToTheView)
+{
+    ViewInfo* view = OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    // The key events and commands WaitDiag gives for the waiting messages.
+    auto events = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;  // command, key code
+        win::MSG msg;
+        while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            const int32_t command = diag::WaitDiag(&dialog);
+            const int32_t code = diag::GetEventClass(&dialog) == 3 ? diag::GetEventCode(&dialog) : 0;
+            if (command || code)
+                out.push_back({command, code});
+        }
+        return out;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> pan = {{0, 38}};
+    diag::BSetRadio(&dialog, 0x190322);
+    ASSERT_EQ(win::GetFocus(), win::GetDlgItem(dialog.window, 802)) << "the radio took the focus";
+    win::POINT inside{view->originX + view->width / 2, view->originY + view->height / 2};
+    win::ClientToScreen(dialog.window, &inside);
+    platform::Click(inside.x, inside.y);
+    events();
+    EXPECT_EQ(win::GetFocus(), dialog.window);
+    platform::KeyPress(win::VK_RIGHT);
+    EXPECT_EQ(events(), pan);
+    EXPECT_EQ(diag::BGetRadio(&dialog, 802), 0x190322) << "the arrow chose no other radio";
+    CloseView(view);
 }
 
 TEST_F(DiagViewTest, ClosingTheDialogFirstLeavesTheSavedRectangle)
