@@ -259,6 +259,15 @@ intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LP
         return win::FALSE;
     switch (message) {
     case win::WM_DESTROY: diag->command = diag->closeId; return win::FALSE;
+    case win::WM_SIZE:
+        // The free area for a view follows the dialog (a maximised one follows
+        // the screen); a view in it is made again at the new size.
+        if (wParam != win::SIZE_MINIMIZED) {
+            win::GetClientRect(hwnd, &diag->clientRect);
+            if (info->resize && info->paintArgument)
+                info->resize(info->paintArgument);
+        }
+        return win::FALSE;
     case win::WM_SETFOCUS:
         // A dialog that shows a view keeps the keyboard for it; others pass
         // the focus on to their controls.

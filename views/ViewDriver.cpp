@@ -30,9 +30,10 @@ struct DriverChoice {
     const ViewDriver* driver;
     int32_t widthMultiple;
     ViewInfo* (*open)(int32_t x, int32_t y, int32_t width, int32_t height, win::HWND window);
+    void (*free)(ViewInfo* view);
 };
-const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, NibbleOpenView},
-                               {&kBitmapViewDriver, kBitmapWidthMultiple, BitmapOpenView}};
+const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, NibbleOpenView, NibbleFreeView},
+                               {&kBitmapViewDriver, kBitmapWidthMultiple, BitmapOpenView, BitmapFreeView}};
 const DriverChoice* gChosen = nullptr;
 bool gExitRegistered = false;
 
@@ -69,6 +70,30 @@ ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, i
         const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
         return d.open(r.x, r.y, r.width, r.height, window);
     });
+}
+
+void ResizeView(ViewInfo* view)
+{
+    const DriverChoice* d = nullptr;
+    for (const DriverChoice& c : kDrivers)
+        if (view && c.driver == view->driver)
+            d = &c;
+    if (!d || !view->diag)
+        return;
+    const ViewRect r = DiagViewRect(view->diag, d->widthMultiple);
+    if (r.x == view->originX && r.y == view->originY && r.width == view->width && r.height == view->height)
+        return;
+    ViewInfo* fresh = d->open(r.x, r.y, r.width, r.height, view->window);
+    if (!fresh)
+        return;
+    // The caller's record takes the new layers; the old ones leave with the other record.
+    const ViewInfo old = *view;
+    *view = *fresh;
+    view->diag = old.diag;
+    view->owner = old.owner;
+    view->resized = 1;
+    *fresh = old;
+    d->free(fresh);
 }
 
 void CloseViewSaving(ViewInfo* view, int32_t savedRect[4])

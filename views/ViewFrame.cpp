@@ -266,6 +266,14 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
 {
     ViewState& s = GetViewState();
     ObjectNode* objects = FirstObject(scene);
+    if (view->resized) {
+        // New, empty layers of another size: every wire is clipped and drawn again.
+        view->resized = 0;
+        s.staleLayers = 7;
+        ForEachWire(objects, [](Wire* w) { w->flags &= ~model::kWireClipped; });
+        ResetGridSegments();
+        InvalidateAxisCross();
+    }
     int32_t cleared = 7;
     if (s.flags & kViewObjects) {
         cleared = 4 | s.staleLayers;
