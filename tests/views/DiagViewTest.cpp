@@ -198,19 +198,21 @@ TEST_F(DiagViewTest, AClickInTheViewGivesTheArrowKeysBackToTheView)
     CloseView(view);
 }
 
-TEST_F(DiagViewTest, AMaximisedDialogAndItsViewFollowTheScreen)
+TEST_P(DiagViewTest, AMaximisedDialogAndItsViewFollowTheScreen)
 {
+    const ViewDriver* driver = GetParam();
+    const int32_t multiple = driver == &kNibbleViewDriver ? 8 : 16;
     platform::SetScreenMode(1024, 768, 32);
     diag::DiagInfo big{};
     ASSERT_NE(diag::OpenDiag(&owner, &big, 901), 0);
     ASSERT_TRUE(win::IsZoomed(big.window));
-    ViewInfo* view = OpenView(&owner, &big);
+    ViewInfo* view = driver->OpenView(&owner, &big);
     ASSERT_NE(view, nullptr);
     // The view fills the free client area of the dialog as it is now.
     auto expectFilled = [&] {
         win::RECT client;
         win::GetClientRect(big.window, &client);
-        EXPECT_EQ(view->width, client.right / 8 * 8);
+        EXPECT_EQ(view->width, client.right / multiple * multiple);
         EXPECT_EQ(view->originY, big.controlsBottom);
         EXPECT_EQ(view->height, client.bottom - big.controlsBottom);
         EXPECT_EQ(view->viewport.width, view->width);
@@ -254,10 +256,16 @@ TEST_F(DiagViewTest, AMaximisedDialogAndItsViewFollowTheScreen)
     DrawView(view, world.root);
     EXPECT_NEAR(rightEdge(), 0.9 * view->width, 2);
     const int16_t* s = box->wire->segments;
-    EXPECT_TRUE(NibbleAt(&static_cast<NibbleView*>(view->driverData)->buffer, s[0], s[1]) & 3)
-        << "the box is drawn into the new layers";
+    auto bitmapLayer = [&](int i) {
+        return win::GetPixel(static_cast<BitmapView*>(view->driverData)->layers[i].dc, s[0], s[1]) !=
+               win::RGB(255, 255, 255);
+    };
+    const bool drawn = driver == &kNibbleViewDriver
+                           ? (NibbleAt(&static_cast<NibbleView*>(view->driverData)->buffer, s[0], s[1]) & 3) != 0
+                           : bitmapLayer(0) || bitmapLayer(1);
+    EXPECT_TRUE(drawn) << "the box is drawn into the new layers";
 
-    CloseView(view);
+    driver->CloseView(view);
     ClearViews();
     FreeWirePool();
     diag::CloseDiag(&big);
