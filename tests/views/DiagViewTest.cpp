@@ -233,8 +233,12 @@ TEST_P(DiagViewTest, AMaximisedDialogAndItsViewFollowTheScreen)
     float min[3] = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, max[3] = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
     ObjectBoxes(o, min, max, 0.1);
     const float origin[3] = {0, 0, -50}, size[3] = {100, 100, 100}, zero[3] = {0, 0, 0};
+    ClearViews();
+    ViewState& state = GetViewState();
+    state.flags = kViewObjects;  // the objects alone, whatever earlier tests left
+    state.positionMark = nullptr;
+    state.index = kViewPlan;
     ASSERT_EQ(PushView(origin, size, zero, zero, kViewPlan, 0), 1);
-    GetViewState().index = kViewPlan;
     DrawView(view, world.root);
     // The box's right edge at x = 90 lies at 0.9 of the view's width.
     auto rightEdge = [&] {
