@@ -95,11 +95,18 @@ int32_t SetViewFlags(int32_t flags)
 {
     ViewState& s = GetViewState();
     const int32_t previous = s.flags;
+    const int32_t changed = previous ^ flags;
     s.flags = flags;
-    if ((previous ^ flags) & kViewAxisCross)
+    if (changed & kViewAxisCross)
         InvalidateAxisCross();
-    if ((previous ^ flags) & kViewGrid)
+    // Objects and their names lie in layers 0 and 1, the grid in layer 1;
+    // the pyramid and the cross are in layer 2, which every frame clears.
+    if (changed & (kViewObjects | kViewNames))
+        s.staleLayers |= 3;
+    if (changed & kViewGrid) {
         ResetGridSegments();
+        s.staleLayers |= 2;
+    }
     return previous;
 }
 
@@ -259,9 +266,17 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
 {
     ViewState& s = GetViewState();
     ObjectNode* objects = FirstObject(scene);
+    if (view->resized) {
+        // New, empty layers of another size: every wire is clipped and drawn again.
+        view->resized = 0;
+        s.staleLayers = 7;
+        ForEachWire(objects, [](Wire* w) { w->flags &= ~model::kWireClipped; });
+        ResetGridSegments();
+        InvalidateAxisCross();
+    }
     int32_t cleared = 7;
     if (s.flags & kViewObjects) {
-        cleared = 4;
+        cleared = 4 | s.staleLayers;
         ForEachWire(objects, [&](Wire* w) {
             if (!(w->flags & model::kWireDrawn))
                 cleared |= (w->flags & model::kWireMarked) ? 1 : 2;
@@ -283,6 +298,7 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
     } else {
         ClearView(view, 7);
     }
+    s.staleLayers = 0;
     if (cleared & 2) {
         s.grid.flags &= ~model::kWireDrawn;
         if (MakeGridSegments())
