@@ -1,0 +1,244 @@
+// Tessellators of the round kinds: strips of quads over angle samples.
+#include <algorithm>
+#include <cmath>
+
+#include "convert/Tessellate.h"
+#include "model/OptionTables.h"
+#include "model/Services.h"
+#include "views/Wires.h"
+
+namespace convert {
+namespace {
+
+using model::Vec3;
+
+// Samples of a range [a, b] in turns: a·n first, then whole steps, b·n last.
+// Ranges from damaged cut-outs are cut to a bounded number of samples.
+template <typename F>
+bool ForEachSample(double a, double b, int32_t n, F&& f)
+{
+    const double k0 = a * n, end = b * n;
+    const double count = std::ceil(end) - std::floor(k0);
+    if (!(count >= 0))
+        return true;
+    const int32_t samples = model::FloatToInt(std::min(count, 4.0 * n + 4));
+    double k = k0;
+    for (int32_t i = 0; i <= samples; ++i) {
+        if (i > 0)
+            k = std::min(std::floor(k + 1), end);
+        if (!f(k))
+            return false;
+    }
+    return true;
+}
+
+struct Edge {
+    float p[3], q[3];
+};
+
+// One strip: edge(alpha) gives the lower and upper point of each angle sample;
+// the texture v of the two edges is vp and vq. False when memory ran out.
+template <typename F>
+bool Strip(VertexTable* vertices, FaceList* faces, double a, double b, double vp, double vq, F&& edge)
+{
+    const int32_t n = TessAngleSteps();
+    const double dA = 2 * M_PI / n;
+    TessVertex* lastP = nullptr;
+    TessVertex* lastQ = nullptr;
+    return ForEachSample(a, b, n, [&](double k) {
+        const Edge e = edge(k * dA);
+        TessVertex* p = VertexAddHashed(vertices, e.p);
+        TessVertex* q = VertexAddHashed(vertices, e.q);
+        if (!p || !q)
+            return false;
+        VertexSetUV(p, k / n, vp);
+        VertexSetUV(q, k / n, vq);
+        if (lastP && FaceAddQuadValid(faces, lastP, lastQ, q, p) < 0)
+            return false;
+        lastP = p, lastQ = q;
+        return true;
+    });
+}
+
+// Rings between latitude or tube samples over [a, b] turns: ring(L0, L1) makes
+// the strip between samples L0 and L1 (in steps).
+template <typename F>
+bool Rings(double a, double b, F&& ring)
+{
+    bool first = true;
+    double last = 0;
+    return ForEachSample(a, b, TessAngleSteps(), [&](double l) {
+        const bool ok = first || ring(last, l);
+        first = false;
+        last = l;
+        return ok;
+    });
+}
+
+void Point(float out[3], const Vec3& base, double s1, const Vec3& a1, double s2, const Vec3& a2, double s3,
+           const Vec3& a3)
+{
+    out[0] = static_cast<float>(base.x + s1 * a1.x + s2 * a2.x + s3 * a3.x);
+    out[1] = static_cast<float>(base.y + s1 * a1.y + s2 * a2.y + s3 * a3.y);
+    out[2] = static_cast<float>(base.z + s1 * a1.z + s2 * a2.z + s3 * a3.z);
+}
+
+struct Extent {
+    double umin, vmin, umax, vmax;
+};
+
+Extent ExtentOf(ShapeNode* shape)
+{
+    float e[4];
+    views::CutoutExtent(&shape->conditions, e);
+    return {e[0], e[1], e[2], e[3]};
+}
+
+// Disk, cylinder and cone: no negative values, and an angle range that runs
+// past the full turn when it ends below its start.
+Extent WrappedExtent(ShapeNode* shape)
+{
+    Extent x = ExtentOf(shape);
+    x.umin = std::max(x.umin, 0.0), x.vmin = std::max(x.vmin, 0.0);
+    x.umax = std::max(x.umax, 0.0), x.vmax = std::max(x.vmax, 0.0);
+    if (x.umax < x.umin)
+        x.umax += 1;
+    return x;
+}
+
+}  // namespace
+
+int32_t TessAngleSteps()
+{
+    return std::clamp(model::programOptions.angleStep, 4, 48);
+}
+
+int PolySphere(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::SphereShape*>(shape);
+    const int32_t n = TessAngleSteps();
+    const double dA = 2 * M_PI / n;
+    // Enough rings to reach the upper pole also for an odd step count; for an
+    // even one the latitude step is the angle step.
+    const int32_t rings = (n + 1) / 2;
+    const double dPhi = M_PI / rings;
+    const double r = std::sqrt(double{s->radius.x} * s->radius.x + double{s->radius.y} * s->radius.y +
+                               double{s->radius.z} * s->radius.z);
+    auto at = [&](double phi, double theta, float out[3]) {
+        out[0] = static_cast<float>(s->centre.x + std::cos(phi) * std::cos(theta) * r);
+        out[1] = static_cast<float>(s->centre.y + std::cos(phi) * std::sin(theta) * r);
+        out[2] = static_cast<float>(s->centre.z + std::sin(phi) * r);
+    };
+    for (int32_t ring = 0; ring < rings; ++ring) {
+        const double phi0 = -M_PI / 2 + ring * dPhi;
+        const double phi1 = ring + 1 == rings ? M_PI / 2 : phi0 + dPhi;
+        TessVertex* lastLow = nullptr;
+        TessVertex* lastHigh = nullptr;
+        double theta = 0;
+        for (int32_t i = 0; i <= n; ++i, theta += dA) {
+            float p[3], q[3];
+            at(phi0, theta, p);
+            at(phi1, theta, q);
+            TessVertex* low = VertexAddHashed(vertices, p);
+            TessVertex* high = VertexAddHashed(vertices, q);
+            if (!low || !high)
+                return 0;
+            if (lastLow && FaceAddQuadValid(faces, lastLow, lastHigh, high, low) < 0)
+                return 0;
+            lastLow = low, lastHigh = high;
+        }
+    }
+    return 1;
+}
+
+int PolyDisk(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::FlatShape*>(shape);
+    const Extent x = WrappedExtent(shape);
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+        const double c = std::cos(alpha), sn = std::sin(alpha);
+        Edge e;
+        Point(e.p, s->base, c * x.vmin, s->direction1, sn * x.vmin, s->direction2, 0, s->direction2);
+        Point(e.q, s->base, c * x.vmax, s->direction1, sn * x.vmax, s->direction2, 0, s->direction2);
+        return e;
+    });
+}
+
+int PolyCylinder(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::SolidShape*>(shape);
+    const Extent x = WrappedExtent(shape);
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+        const double c = std::cos(alpha), sn = std::sin(alpha);
+        Edge e;
+        Point(e.p, s->base, c, s->direction1, sn, s->direction2, x.vmin, s->direction3);
+        Point(e.q, s->base, c, s->direction1, sn, s->direction2, x.vmax, s->direction3);
+        return e;
+    });
+}
+
+int PolyCone(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::SolidShape*>(shape);
+    const Extent x = WrappedExtent(shape);
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+        const double c = std::cos(alpha), sn = std::sin(alpha);
+        const double wp = 1 - x.vmin, wq = 1 - x.vmax;
+        Edge e;
+        Point(e.p, s->base, c * wp, s->direction1, sn * wp, s->direction2, x.vmin, s->direction3);
+        Point(e.q, s->base, c * wq, s->direction1, sn * wq, s->direction2, x.vmax, s->direction3);
+        return e;
+    });
+}
+
+int PolyEllipsoid(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::SolidShape*>(shape);
+    Extent x = ExtentOf(shape);
+    x.umin = std::max(x.umin, 0.0), x.umax = std::max(x.umax, 0.0);
+    if (x.umax < x.umin)
+        x.umax += 1;
+    // Latitudes end at the poles.
+    x.vmin = std::clamp(x.vmin, -1.0, 1.0), x.vmax = std::clamp(x.vmax, -1.0, 1.0);
+    const int32_t n = TessAngleSteps();
+    const double dA = 2 * M_PI / n;
+    return Rings(x.vmin / 4, x.vmax / 4, [&](double l0, double l1) {
+        const double phi0 = l0 * dA, phi1 = l1 * dA;
+        return Strip(vertices, faces, x.umin, x.umax, 2 * l0 / n + 0.5, 2 * l1 / n + 0.5, [&](double alpha) {
+            const double c = std::cos(alpha), sn = std::sin(alpha);
+            Edge e;
+            Point(e.p, s->base, c * std::cos(phi0), s->direction1, sn * std::cos(phi0), s->direction2, std::sin(phi0),
+                  s->direction3);
+            Point(e.q, s->base, c * std::cos(phi1), s->direction1, sn * std::cos(phi1), s->direction2, std::sin(phi1),
+                  s->direction3);
+            return e;
+        });
+    });
+}
+
+int PolyTorus(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
+{
+    const auto* s = static_cast<model::TorusShape*>(shape);
+    Extent x = ExtentOf(shape);
+    x.umin = std::max(x.umin, 0.0), x.umax = std::max(x.umax, 0.0);
+    if (x.umax < x.umin)
+        x.umax += 1;
+    if (x.vmin > x.vmax)
+        x.vmax += 1;
+    const int32_t n = TessAngleSteps();
+    const double dA = 2 * M_PI / n;
+    const double R = s->ringRadius, r = s->tubeRadius;
+    return Rings(x.vmin, x.vmax, [&](double l0, double l1) {
+        const double phi0 = l0 * dA, phi1 = l1 * dA;
+        const double w0 = R + r * std::cos(phi0), w1 = R + r * std::cos(phi1);
+        return Strip(vertices, faces, x.umin, x.umax, l0 / n, l1 / n, [&](double alpha) {
+            const double c = std::cos(alpha), sn = std::sin(alpha);
+            Edge e;
+            Point(e.p, s->base, c * w0, s->direction1, sn * w0, s->direction2, r * std::sin(phi0), s->direction3);
+            Point(e.q, s->base, c * w1, s->direction1, sn * w1, s->direction2, r * std::sin(phi1), s->direction3);
+            return e;
+        });
+    });
+}
+
+}  // namespace convert
