@@ -53,6 +53,20 @@ void RenderPutVertex(convert::TessVertex* vertex, void* user);
 void RenderPutFace(convert::TessFace* face, void* user);
 void RenderPutFaceBack(convert::TessFace* face, void* user);
 
+// One character of the 3-D font: vertices in hundredths of a character cell
+// (the letter's x and height in x and z, its depth along y from 0 to 50) and
+// index triples into them.
+struct TextGlyph {
+    const float* vertices;  // vertexCount x (x, y, z)
+    const int32_t* indices;
+    int32_t vertexCount;
+    int32_t indexCount;
+};
+// The glyph of a character byte, made once from the views' outline font by the
+// planar triangulation; bytes outside 33 .. 127 (and glyphs that could not be
+// built) are empty.
+const TextGlyph& Glyph3D(unsigned char c);
+
 // The chess texture: 32 x 32 one-bit pixels alternating by column and row,
 // pixel (0, 0) taking palette entry 1.
 model::Picture* ChessPicture();
