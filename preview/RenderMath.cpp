@@ -4,43 +4,6 @@
 
 namespace preview::rmath {
 
-void VecAdd(const float a[3], const float b[3], float out[3])
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = a[i] + b[i];
-}
-
-void VecSub(const float a[3], const float b[3], float out[3])
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = a[i] - b[i];
-}
-
-void VecCross(const float a[3], const float b[3], float out[3])
-{
-    const float x = a[1] * b[2] - a[2] * b[1];
-    const float y = a[2] * b[0] - a[0] * b[2];
-    const float z = a[0] * b[1] - a[1] * b[0];
-    out[0] = x, out[1] = y, out[2] = z;
-}
-
-float VecDot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void VecScale(float v[3], float factor)
-{
-    for (int i = 0; i < 3; ++i)
-        v[i] *= factor;
-}
-
-int VecNorm(float v[3])
-{
-    const float q = VecDot(v, v);
-    if (q == 0.0f)
-        return 0;
-    VecScale(v, 1.0f / std::sqrt(q));
-    return 1;
-}
-
 void MatMul(const float a[16], const float b[16], float out[16])
 {
     float r[16];
