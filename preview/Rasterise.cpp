@@ -1,8 +1,10 @@
 #include "preview/Rasterise.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ZandDiag/Display.h"
+#include "model/Services.h"
 #include "pictures/Sampling.h"
 #include "preview/RenderMath.h"
 #include "preview/Renderer.h"
@@ -22,12 +24,11 @@ uint32_t Pack16(int32_t r, int32_t g, int32_t b)
     return uint32_t(((r >> 8) << 16) | (g & 0xff00) | (b >> 8)) & 0xffffff;
 }
 
-// A texel index wrapped into 0 .. size - 1 (indices differing by a multiple
-// of size give the same texel); values beyond the int range wrap as 0.
+// A texel index, truncated toward zero, wrapped into 0 .. size - 1 (indices
+// differing by a multiple of size give the same texel).
 int32_t Wrap(float scaled, int32_t size)
 {
-    int32_t i = std::fabs(scaled) < 2.1e9f ? int32_t(scaled) : 0;
-    i %= size;
+    const int32_t i = model::FloatToInt(scaled) % size;
     return i < 0 ? i + size : i;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ZandDiag/Display.h"
+#include "model/Services.h"
 #include "platform/Direct3DRM.h"
 #include "preview/Rasterise.h"
 #include "preview/RenderMath.h"
@@ -17,13 +18,6 @@ namespace {
 RenderContext context;
 
 constexpr ColorRecord kDefaultBackground{1, 0.3f, 0.0f, 0.8f};
-
-// A screen coordinate as an int: truncated toward zero, clamped to the int
-// range (a vertex just in front of the eye projects very far out).
-int32_t ScreenInt(float v)
-{
-    return v > -2147483648.0f ? (v < 2147483648.0f ? int32_t(v) : INT32_MAX) : INT32_MIN;
-}
 
 float ClampScreen(float v) { return v > -2147483648.0f ? (v < 2147483648.0f ? v : 2147483648.0f) : -2147483648.0f; }
 
@@ -301,8 +295,10 @@ void RndMesh(DisplayInfo*, RenderVertex* vertices, RenderTriangle* triangles, in
             v.useCount = -1;
             continue;
         }
-        v.screenX = ScreenInt(sx);
-        v.screenY = ScreenInt(sy);
+        // Truncated toward zero and clamped: a vertex just in front of the eye
+        // projects far beyond the int range.
+        v.screenX = model::FloatToInt(sx);
+        v.screenY = model::FloatToInt(sy);
         v.depth = w;
     }
     const auto n = uint32_t(vertexCount);
@@ -338,7 +334,6 @@ void RndMesh(DisplayInfo*, RenderVertex* vertices, RenderTriangle* triangles, in
         VecNorm(toLight);
         Shade(c, v.normal, toLight, v.colour);
     }
-    const bool textured = c.mode == kModeSmooth && c.texture;
     for (int32_t t = 0; t < triangleCount; ++t) {
         const RenderTriangle& tri = triangles[t];
         if (!tri.facing)
@@ -352,12 +347,7 @@ void RndMesh(DisplayInfo*, RenderVertex* vertices, RenderTriangle* triangles, in
             p[i][1] = float(v[i]->screenY);
             depth[i] = v[i]->depth;
         }
-        if (c.mode == kModeSmooth && !textured) {
-            const float colour[3][3] = {{v[0]->colour[0], v[0]->colour[1], v[0]->colour[2]},
-                                        {v[1]->colour[0], v[1]->colour[1], v[1]->colour[2]},
-                                        {v[2]->colour[0], v[2]->colour[1], v[2]->colour[2]}};
-            GTriangle(p, depth, colour);
-        } else if (textured) {
+        if (c.mode == kModeSmooth && c.texture) {
             float st[3][2];
             for (int i = 0; i < 3; ++i) {
                 const double s = (v[i]->u - c.offsetU) * c.scaleU, tt = (v[i]->v - c.offsetV) * c.scaleV;
@@ -365,6 +355,11 @@ void RndMesh(DisplayInfo*, RenderVertex* vertices, RenderTriangle* triangles, in
                 st[i][1] = std::isfinite(tt) ? float(tt) : 0.0f;
             }
             TTriangle(p, depth, st);
+        } else if (c.mode == kModeSmooth) {
+            const float colour[3][3] = {{v[0]->colour[0], v[0]->colour[1], v[0]->colour[2]},
+                                        {v[1]->colour[0], v[1]->colour[1], v[1]->colour[2]},
+                                        {v[2]->colour[0], v[2]->colour[1], v[2]->colour[2]}};
+            GTriangle(p, depth, colour);
         } else {
             float mean[3];
             for (int k = 0; k < 3; ++k)

@@ -162,7 +162,7 @@ TEST_F(Rasterise, TexelColumnsWrapForNegativeS)
         {0.5f, 0.75f, 0x020000 + 32},
         {0.5f, -0.25f, 0x010000 + 32},  // row -0.5 truncates to 0
         {0.5f, -0.5f, 0x020000 + 32},   // row -1 wraps to the last row
-        {3e9f, 0, 0x010000},            // beyond the int range: column 0
+        {3e9f / 64, 0, 0x010000 + 63},  // beyond the int range: clamped to 2^31 - 1, then wrapped
     };
     float z = 100;
     for (auto& c : cases) {
