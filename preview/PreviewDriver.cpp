@@ -55,24 +55,26 @@ void PutFace(convert::TessFace* face, int32_t* made, const int (&triangle)[3], c
 
 PreviewState& Preview() { return state; }
 
+namespace {
+
+// Makes room for count records of T (the old block freed, a new one taken).
+template <typename T>
+void Grow(T** array, int32_t* capacity, int32_t count)
+{
+    if (count <= *capacity)
+        return;
+    model::MemFree(&state.pool, *array);
+    const uint64_t bytes = uint64_t(count) * sizeof(T);
+    *array = bytes <= UINT32_MAX ? static_cast<T*>(model::MemAlloc(&state.pool, uint32_t(bytes))) : nullptr;
+    *capacity = *array ? count : 0;
+}
+
+} // namespace
+
 bool GrowArrays(int32_t vertices, int32_t triangles)
 {
-    if (vertices > state.vertexCapacity) {
-        model::MemFree(&state.pool, state.vertexArray);
-        const uint64_t bytes = uint64_t(vertices) * sizeof(RenderVertex);
-        state.vertexArray = bytes <= UINT32_MAX
-                                ? static_cast<RenderVertex*>(model::MemAlloc(&state.pool, uint32_t(bytes)))
-                                : nullptr;
-        state.vertexCapacity = state.vertexArray ? vertices : 0;
-    }
-    if (triangles > state.indexCapacity) {
-        model::MemFree(&state.pool, state.indexArray);
-        const uint64_t bytes = uint64_t(triangles) * sizeof(RenderTriangle);
-        state.indexArray = bytes <= UINT32_MAX
-                               ? static_cast<RenderTriangle*>(model::MemAlloc(&state.pool, uint32_t(bytes)))
-                               : nullptr;
-        state.indexCapacity = state.indexArray ? triangles : 0;
-    }
+    Grow(&state.vertexArray, &state.vertexCapacity, vertices);
+    Grow(&state.indexArray, &state.indexCapacity, triangles);
     return state.vertexArray && state.indexArray;
 }
 

@@ -52,60 +52,66 @@ struct ZSpan {
     }
 };
 
-// Smooth spans: depth and three channels scaled by 255, through the cursor.
-struct GSpan {
+// Spans written through the display's cursor: depth in a[0], the pixel's
+// colour from the other carried values by the Shading policy (Valid checks
+// the span's range once, Colour gives each pixel).
+template <int N, class Shading>
+struct CursorSpan {
     RenderContext& c;
-    void operator()(int32_t row, const SpanEnd<4>& e1, const SpanEnd<4>& e2)
+    Shading shading;
+    void operator()(int32_t row, const SpanEnd<N>& e1, const SpanEnd<N>& e2)
     {
         int32_t first, last;
-        float a[4], d[4];
-        if (!SpanSetup(e1, e2, c.width, &first, &last, a, d))
+        float a[N], d[N];
+        if (!SpanSetup(e1, e2, c.width, &first, &last, a, d) || !shading.Valid(a, d, float(last - first)))
             return;
-        // Both ends lie in the channel range, so every pixel between does.
-        const float n = float(last - first);
-        for (int k = 1; k < 4; ++k) {
-            const float end = a[k] + n * d[k];
-            if (!(a[k] > -1.0f && a[k] < 256.0f && end > -1.0f && end < 256.0f))
-                return;
-        }
         float* depth = c.rows[row];
         RndMoveTo(first, row);
         for (int32_t x = first; x <= last; ++x) {
             if (a[0] < depth[x]) {
                 depth[x] = a[0];
-                RndPutPixel(uint32_t(int32_t(a[1])) << 16 | uint32_t(int32_t(a[2])) << 8 | uint32_t(int32_t(a[3])));
+                RndPutPixel(shading.Colour(a));
             } else {
                 RndSkip();
             }
-            a[0] += d[0], a[1] += d[1], a[2] += d[2], a[3] += d[3];
+            for (int k = 0; k < N; ++k)
+                a[k] += d[k];
         }
     }
 };
 
-// Textured spans: depth and (s, t), unlit texels through the cursor.
-struct TSpan {
-    RenderContext& c;
-    void operator()(int32_t row, const SpanEnd<3>& e1, const SpanEnd<3>& e2)
+// Smooth: three channels scaled by 255, truncated per pixel.
+struct Gouraud {
+    // Both ends lie in the channel range, so every pixel between does.
+    static bool Valid(const float a[4], const float d[4], float n)
     {
-        int32_t first, last;
-        float a[3], d[3];
-        if (!SpanSetup(e1, e2, c.width, &first, &last, a, d))
-            return;
-        float* depth = c.rows[row];
-        const float w = float(c.textureWidth), h = float(c.textureHeight);
-        RndMoveTo(first, row);
-        for (int32_t x = first; x <= last; ++x) {
-            if (a[0] < depth[x]) {
-                depth[x] = a[0];
-                const int32_t j = Wrap(a[1] * w, c.textureWidth), k = Wrap(a[2] * h, c.textureHeight);
-                RndPutPixel(c.texture ? pictures::GetPicturePixel(c.texture, j, k) : 0);
-            } else {
-                RndSkip();
-            }
-            a[0] += d[0], a[1] += d[1], a[2] += d[2];
+        for (int k = 1; k < 4; ++k) {
+            const float end = a[k] + n * d[k];
+            if (!(a[k] > -1.0f && a[k] < 256.0f && end > -1.0f && end < 256.0f))
+                return false;
         }
+        return true;
+    }
+    static uint32_t Colour(const float a[4])
+    {
+        return uint32_t(int32_t(a[1])) << 16 | uint32_t(int32_t(a[2])) << 8 | uint32_t(int32_t(a[3]));
     }
 };
+
+// Textured: the unlit texel at (s, t).
+struct Textured {
+    const RenderContext& c;
+    static bool Valid(const float*, const float*, float) { return true; }
+    uint32_t Colour(const float a[3]) const
+    {
+        const int32_t j = Wrap(a[1] * float(c.textureWidth), c.textureWidth);
+        const int32_t k = Wrap(a[2] * float(c.textureHeight), c.textureHeight);
+        return c.texture ? pictures::GetPicturePixel(c.texture, j, k) : 0;
+    }
+};
+
+using GSpan = CursorSpan<4, Gouraud>;
+using TSpan = CursorSpan<3, Textured>;
 
 template <int N>
 ScanVertex<N> Corner(const float p[2], float depth)
@@ -205,7 +211,7 @@ void GTriangle(const float p[3][2], const float depth[3], const float colour[3][
         for (int k = 0; k < 3; ++k)
             v[i].a[k + 1] = colour[i][k] * 255.0f;
     }
-    GSpan span{c};
+    GSpan span{c, {}};
     ScanTriangle<4>(v[0], v[1], v[2], c.height, span);
 }
 
@@ -220,7 +226,7 @@ void TTriangle(const float p[3][2], const float depth[3], const float st[3][2])
         v[i].a[1] = st[i][0];
         v[i].a[2] = st[i][1];
     }
-    TSpan span{c};
+    TSpan span{c, {c}};
     ScanTriangle<3>(v[0], v[1], v[2], c.height, span);
 }
 
