@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs xvfb xauth
-  povray python3-scipy
+  povray python3-scipy libosmesa6-dev
 )
 missing=()
 for p in "${packages[@]}"; do
