@@ -29,7 +29,7 @@ inline ToolRun RunTool(const std::string& command, const TempDir& dir)
 {
     ToolRun r;
     const std::string out = dir / "tool.out", err = dir / "tool.err";
-    const int status = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
+    const int status = std::system(("(" + command + ") >'" + out + "' 2>'" + err + "'").c_str());
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = ReadAll(out);
     r.err = ReadAll(err);

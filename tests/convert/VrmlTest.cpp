@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -270,6 +271,47 @@ TEST(Vrml, NonFiniteNumbersWrittenAsZero)
     const std::string text = Export(w.root, dir, "broken.wrl");
     EXPECT_FALSE(Contains(text, "inf"));
     EXPECT_FALSE(Contains(text, "nan"));
+}
+
+// A red and a green box seen by the world's camera, rendered by the
+// independent browser: the picture (kept beside the test program) is not
+// black and shows both colours.
+TEST(Vrml, RenderedByIndependentBrowser)
+{
+    World w;
+    w.root->eye = {0, -10, 0};
+    w.root->viewPoint = {0, 0, 0};
+    w.root->cameraUp = {0, 0, 4};
+    w.Light(AllocPointLight(&w.pool), {0, -10, 5});
+    Material* red = w.Plain(w.Box(w.Object("Red"), {-3, -1, -1}, 2), {1, 1, 0, 0});
+    Material* green = w.Plain(w.Box(w.Object("Green"), {1, -1, -1}, 2), {1, 0, 1, 0});
+    red->ambient = {1, 0.3f, 0, 0}, green->ambient = {1, 0, 0.3f, 0};
+    TempDir dir;
+    Export(w.root, dir, "boxes.wrl");
+    const std::string png = "vrml-screenshot.png";
+    const converttest::ToolRun shot = RunTool("xvfb-run -a -s '-screen 0 640x480x24' view3dscene '" +
+                                                  dir / "boxes.wrl" + "' --screenshot 0 " + png +
+                                                  " --geometry 160x120 && pngtopnm " + png + " >'" +
+                                                  dir / "shot.ppm" + "'",
+                                              dir);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const std::string ppm = ReadAll(dir / "shot.ppm");
+    int width = 0, height = 0, maxValue = 0, header = 0;
+    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &header), 3);
+    ASSERT_EQ(maxValue, 255);
+    const auto* pixels = reinterpret_cast<const unsigned char*>(ppm.data()) + header + 1;
+    ASSERT_GE(ppm.size(), static_cast<size_t>(header + 1 + 3 * width * height));
+    int lit = 0, reds = 0, greens = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const int r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
+        lit += r + g + b > 200;
+        reds += r > g + 60 && r > b + 60;
+        greens += g > r + 60 && g > b + 60;
+    }
+    const int total = width * height;
+    EXPECT_GT(lit, total / 20);
+    EXPECT_GT(reds, total / 50);
+    EXPECT_GT(greens, total / 50);
 }
 
 }  // namespace
