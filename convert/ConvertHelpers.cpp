@@ -41,6 +41,24 @@ Node* PolySplineShape(ListHead* temporary, Node* shape, model::Pool* pool)
     return temporary->first;
 }
 
+namespace {
+
+// Blanks and separators become '_', umlauts and sharp s (cp1252) two letters.
+const char* Replacement(unsigned char c)
+{
+    static const struct {
+        unsigned char c;
+        const char* text;
+    } kTable[] = {{' ', "_"},   {'-', "_"},   {'/', "_"},   {0xC4, "Ae"}, {0xD6, "Oe"},
+                  {0xDC, "Ue"}, {0xE4, "ae"}, {0xF6, "oe"}, {0xFC, "ue"}, {0xDF, "ss"}};
+    for (const auto& r : kTable)
+        if (r.c == c)
+            return r.text;
+    return nullptr;
+}
+
+}  // namespace
+
 char* MakeIdent(char* destination, size_t size, const char* name)
 {
     if (size == 0)
@@ -60,22 +78,9 @@ char* MakeIdent(char* destination, size_t size, const char* name)
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p && !full; ++p) {
         const unsigned char c = *p;
         char one[2] = {static_cast<char>(c), 0};
-        if (c == ' ' || c == '-' || c == '/')
-            put("_");
-        else if (c == 0xC4)
-            put("Ae");
-        else if (c == 0xD6)
-            put("Oe");
-        else if (c == 0xDC)
-            put("Ue");
-        else if (c == 0xE4)
-            put("ae");
-        else if (c == 0xF6)
-            put("oe");
-        else if (c == 0xFC)
-            put("ue");
-        else if (c == 0xDF)
-            put("ss");
+        const char* replacement = Replacement(c);
+        if (replacement)
+            put(replacement);
         else if (c < 0x80 && std::isalnum(c)) {
             if (n == 0 && std::isdigit(c))
                 put("_");

@@ -94,16 +94,60 @@ Extent ExtentOf(ShapeNode* shape)
     return {e[0], e[1], e[2], e[3]};
 }
 
+// Angle ranges of at least 0 that run past the full turn when they end below their start.
+void WrapAngles(Extent* x)
+{
+    x->umin = std::max(x->umin, 0.0), x->umax = std::max(x->umax, 0.0);
+    if (x->umax < x->umin)
+        x->umax += 1;
+}
+
 // Disk, cylinder and cone: no negative values, and an angle range that runs
 // past the full turn when it ends below its start.
 Extent WrappedExtent(ShapeNode* shape)
 {
     Extent x = ExtentOf(shape);
-    x.umin = std::max(x.umin, 0.0), x.vmin = std::max(x.vmin, 0.0);
-    x.umax = std::max(x.umax, 0.0), x.vmax = std::max(x.vmax, 0.0);
-    if (x.umax < x.umin)
-        x.umax += 1;
+    x.vmin = std::max(x.vmin, 0.0), x.vmax = std::max(x.vmax, 0.0);
+    WrapAngles(&x);
     return x;
+}
+
+// Ellipsoid and torus: one strip per ring between samples L0 and L1 of the
+// second angle (over [a, b] turns). A ring at phi has the radius width(phi)
+// around the axis, the height height(phi) along direction 3 and the texture v
+// textureV(L).
+template <typename W, typename H, typename V>
+bool RingStrips(VertexTable* vertices, FaceList* faces, ShapeNode* shape, const Extent& x, double a, double b,
+                W&& width, H&& height, V&& textureV)
+{
+    const auto* s = static_cast<model::SolidShape*>(shape);
+    const double dA = 2 * M_PI / TessAngleSteps();
+    return Rings(a, b, [&](double l0, double l1) {
+        const double w0 = width(l0 * dA), w1 = width(l1 * dA), h0 = height(l0 * dA), h1 = height(l1 * dA);
+        return Strip(vertices, faces, x.umin, x.umax, textureV(l0), textureV(l1), [&](double alpha) {
+            const double c = std::cos(alpha), sn = std::sin(alpha);
+            Edge e;
+            Point(e.p, s->base, c * w0, s->direction1, sn * w0, s->direction2, h0, s->direction3);
+            Point(e.q, s->base, c * w1, s->direction1, sn * w1, s->direction2, h1, s->direction3);
+            return e;
+        });
+    });
+}
+
+// Cylinder and cone mantles between heights vmin and vmax along direction 3;
+// a cone's circle shrinks to nothing at height 1.
+bool Mantle(VertexTable* vertices, FaceList* faces, ShapeNode* shape, bool cone)
+{
+    const auto* s = static_cast<model::SolidShape*>(shape);
+    const Extent x = WrappedExtent(shape);
+    const double wp = cone ? 1 - x.vmin : 1, wq = cone ? 1 - x.vmax : 1;
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+        const double c = std::cos(alpha), sn = std::sin(alpha);
+        Edge e;
+        Point(e.p, s->base, c * wp, s->direction1, sn * wp, s->direction2, x.vmin, s->direction3);
+        Point(e.q, s->base, c * wq, s->direction1, sn * wq, s->direction2, x.vmax, s->direction3);
+        return e;
+    });
 }
 
 }  // namespace
@@ -166,79 +210,37 @@ int PolyDisk(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 
 int PolyCylinder(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 {
-    const auto* s = static_cast<model::SolidShape*>(shape);
-    const Extent x = WrappedExtent(shape);
-    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
-        const double c = std::cos(alpha), sn = std::sin(alpha);
-        Edge e;
-        Point(e.p, s->base, c, s->direction1, sn, s->direction2, x.vmin, s->direction3);
-        Point(e.q, s->base, c, s->direction1, sn, s->direction2, x.vmax, s->direction3);
-        return e;
-    });
+    return Mantle(vertices, faces, shape, false);
 }
 
 int PolyCone(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 {
-    const auto* s = static_cast<model::SolidShape*>(shape);
-    const Extent x = WrappedExtent(shape);
-    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
-        const double c = std::cos(alpha), sn = std::sin(alpha);
-        const double wp = 1 - x.vmin, wq = 1 - x.vmax;
-        Edge e;
-        Point(e.p, s->base, c * wp, s->direction1, sn * wp, s->direction2, x.vmin, s->direction3);
-        Point(e.q, s->base, c * wq, s->direction1, sn * wq, s->direction2, x.vmax, s->direction3);
-        return e;
-    });
+    return Mantle(vertices, faces, shape, true);
 }
 
 int PolyEllipsoid(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 {
-    const auto* s = static_cast<model::SolidShape*>(shape);
     Extent x = ExtentOf(shape);
-    x.umin = std::max(x.umin, 0.0), x.umax = std::max(x.umax, 0.0);
-    if (x.umax < x.umin)
-        x.umax += 1;
+    WrapAngles(&x);
     // Latitudes end at the poles.
     x.vmin = std::clamp(x.vmin, -1.0, 1.0), x.vmax = std::clamp(x.vmax, -1.0, 1.0);
-    const int32_t n = TessAngleSteps();
-    const double dA = 2 * M_PI / n;
-    return Rings(x.vmin / 4, x.vmax / 4, [&](double l0, double l1) {
-        const double phi0 = l0 * dA, phi1 = l1 * dA;
-        return Strip(vertices, faces, x.umin, x.umax, 2 * l0 / n + 0.5, 2 * l1 / n + 0.5, [&](double alpha) {
-            const double c = std::cos(alpha), sn = std::sin(alpha);
-            Edge e;
-            Point(e.p, s->base, c * std::cos(phi0), s->direction1, sn * std::cos(phi0), s->direction2, std::sin(phi0),
-                  s->direction3);
-            Point(e.q, s->base, c * std::cos(phi1), s->direction1, sn * std::cos(phi1), s->direction2, std::sin(phi1),
-                  s->direction3);
-            return e;
-        });
-    });
+    const double n = TessAngleSteps();
+    return RingStrips(
+        vertices, faces, shape, x, x.vmin / 4, x.vmax / 4, [](double phi) { return std::cos(phi); },
+        [](double phi) { return std::sin(phi); }, [n](double l) { return 2 * l / n + 0.5; });
 }
 
 int PolyTorus(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 {
     const auto* s = static_cast<model::TorusShape*>(shape);
     Extent x = ExtentOf(shape);
-    x.umin = std::max(x.umin, 0.0), x.umax = std::max(x.umax, 0.0);
-    if (x.umax < x.umin)
-        x.umax += 1;
+    WrapAngles(&x);
     if (x.vmin > x.vmax)
         x.vmax += 1;
-    const int32_t n = TessAngleSteps();
-    const double dA = 2 * M_PI / n;
-    const double R = s->ringRadius, r = s->tubeRadius;
-    return Rings(x.vmin, x.vmax, [&](double l0, double l1) {
-        const double phi0 = l0 * dA, phi1 = l1 * dA;
-        const double w0 = R + r * std::cos(phi0), w1 = R + r * std::cos(phi1);
-        return Strip(vertices, faces, x.umin, x.umax, l0 / n, l1 / n, [&](double alpha) {
-            const double c = std::cos(alpha), sn = std::sin(alpha);
-            Edge e;
-            Point(e.p, s->base, c * w0, s->direction1, sn * w0, s->direction2, r * std::sin(phi0), s->direction3);
-            Point(e.q, s->base, c * w1, s->direction1, sn * w1, s->direction2, r * std::sin(phi1), s->direction3);
-            return e;
-        });
-    });
+    const double R = s->ringRadius, r = s->tubeRadius, n = TessAngleSteps();
+    return RingStrips(
+        vertices, faces, shape, x, x.vmin, x.vmax, [R, r](double phi) { return R + r * std::cos(phi); },
+        [r](double phi) { return r * std::sin(phi); }, [n](double l) { return l / n; });
 }
 
 }  // namespace convert
