@@ -1,5 +1,6 @@
 // Reading a .cob file: the line reader, the chunk loop, groups and units,
 // and the linking of the chunks into one group object.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +32,8 @@ int64_t CobReadLine(char* destination, const char* source, int64_t available, si
         ++n;
     if (n == static_cast<int64_t>(size))
         return -1;  // no line end within the buffer
-    std::memcpy(destination, source, static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(destination, source, static_cast<size_t>(n));
     destination[n] = 0;
     *length = n;
     if (n == available)
