@@ -4,8 +4,10 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,25 @@ inline void ExpectGolden(const std::string& text, const std::string& golden)
         return;
     }
     EXPECT_EQ(text, ReadAll(path)) << "differs from " << path;
+}
+
+// The pixels of a binary PPM file (P6, 8 bits) as r, g, b bytes; empty when
+// the file is not one.
+struct Rgb8 {
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+inline Rgb8 ReadPpm(const std::string& path)
+{
+    const std::string ppm = ReadAll(path);
+    Rgb8 image;
+    int maxValue = 0, header = 0;
+    if (std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxValue, &header) != 3 ||
+        maxValue != 255 || image.width <= 0 || image.height <= 0 ||
+        ppm.size() < static_cast<size_t>(header + 1) + 3u * image.width * image.height)
+        return Rgb8{};
+    image.pixels.assign(ppm.begin() + header + 1, ppm.begin() + header + 1 + 3 * image.width * image.height);
+    return image;
 }
 
 inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -77,12 +77,11 @@ void ExpectCompiles(const std::string& tex, const TempDir& dir, int dark)
                 "pdftoppm -r 72 -png -singlefile doc.pdf page && pngtopnm page.png >page.ppm", dir);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_FALSE(Contains(r.out, "Warning")) << r.out;
-    const std::string ppm = ReadAll(dir / "page.ppm");
-    int width = 0, height = 0, maxValue = 0, header = 0;
-    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &header), 3);
+    const converttest::Rgb8 page = converttest::ReadPpm(dir / "page.ppm");
+    ASSERT_FALSE(page.pixels.empty());
     int n = 0;
-    for (size_t i = static_cast<size_t>(header + 1); i + 2 < ppm.size(); i += 3)
-        n += static_cast<unsigned char>(ppm[i]) < 128;
+    for (size_t i = 0; i < page.pixels.size(); i += 3)
+        n += page.pixels[i] < 128;
     EXPECT_GE(n, dark) << tex;
 }
 

@@ -295,12 +295,10 @@ TEST(Vrml, RenderedByIndependentBrowser)
                                                   dir / "shot.ppm" + "'",
                                               dir);
     ASSERT_EQ(shot.status, 0) << shot.err;
-    const std::string ppm = ReadAll(dir / "shot.ppm");
-    int width = 0, height = 0, maxValue = 0, header = 0;
-    ASSERT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maxValue, &header), 3);
-    ASSERT_EQ(maxValue, 255);
-    const auto* pixels = reinterpret_cast<const unsigned char*>(ppm.data()) + header + 1;
-    ASSERT_GE(ppm.size(), static_cast<size_t>(header + 1 + 3 * width * height));
+    const converttest::Rgb8 image = converttest::ReadPpm(dir / "shot.ppm");
+    ASSERT_FALSE(image.pixels.empty());
+    const int width = image.width, height = image.height;
+    const unsigned char* pixels = image.pixels.data();
     int lit = 0, reds = 0, greens = 0;
     for (int i = 0; i < width * height; ++i) {
         const int r = pixels[3 * i], g = pixels[3 * i + 1], b = pixels[3 * i + 2];
