@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Ombrix needs (Debian 12, as root).
+# Installs what building, running, testing and fuzzing Ombrix needs (Debian 12, as root).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs xvfb xauth
   povray
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -46,8 +46,15 @@ constexpr bool kPoison = true;
 constexpr bool kPoison = false;
 #endif
 
+#ifdef OMBRIX_ARENA_POISON
 void Poison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
 void Unpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+bool IsPoisoned(const void* p) { return __asan_address_is_poisoned(p); }
+#else
+void Poison(const void*, size_t) {}
+void Unpoison(const void*, size_t) {}
+bool IsPoisoned(const void*) { return false; }
+#endif
 
 // Red zone behind a block of n bytes: an eighth of it, 16 to 2048 bytes.
 constexpr size_t RedZone(size_t n)
@@ -231,16 +238,6 @@ private:
     uint32_t offset(const void* p) const
     {
         return static_cast<uint32_t>(static_cast<const char*>(p) - base_);
-    }
-
-    static bool IsPoisoned(const void* p)
-    {
-#ifdef OMBRIX_ARENA_POISON
-        return __asan_address_is_poisoned(p);
-#else
-        (void)p;
-        return false;
-#endif
     }
 
     bool overBudget(size_t n) const { return budget_ && inUse_ + n > budget_; }
