@@ -42,15 +42,11 @@ namespace {
 
 #ifdef OMBRIX_ARENA_POISON
 constexpr bool kPoison = true;
-#else
-constexpr bool kPoison = false;
-#endif
-
-#ifdef OMBRIX_ARENA_POISON
 void Poison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
 void Unpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
 bool IsPoisoned(const void* p) { return __asan_address_is_poisoned(p); }
 #else
+constexpr bool kPoison = false;
 void Poison(const void*, size_t) {}
 void Unpoison(const void*, size_t) {}
 bool IsPoisoned(const void*) { return false; }
