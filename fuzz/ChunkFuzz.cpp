@@ -93,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return fuzzing::ScratchPath("world.zwd");
     }();
     ResetLog();
-    if (!fuzzing::WriteInput(path, data, size))
-        return 0;
+    fuzzing::WriteInput(path, data, size);
     Pool pool;
     ChunkLoad load;
     if (LoadChunkFile(&pool, path.c_str(), &load)) {

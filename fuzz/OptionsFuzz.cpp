@@ -3,21 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "AllOptions.h"
 #include "Scratch.h"
 #include "model/Log.h"
 #include "model/OptionTables.h"
 #include "model/Options.h"
 
 using namespace model;
-
-namespace {
-
-const OptionEntry kAllTables[] = {
-    IncludeOption(kDefaultTable), IncludeOption(kDefaultFoldersTable), IncludeOption(kQuinxTable),
-    IncludeOption(kConvertTable), EndOption(),
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,14 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetLog();
     ResetProgramOptions();
     ResetOptionMarks();
-    if (!fuzzing::WriteInput(path, data, size))
-        return 0;
-    LoadOptions("Quinx", kAllTables);
-    SaveOptions("Quinx", kAllTables);
+    fuzzing::WriteInput(path, data, size);
+    LoadOptions("Quinx", fuzzing::kAllOptionTables);
+    SaveOptions("Quinx", fuzzing::kAllOptionTables);
     // The file as written again, and the input itself, read by the look-ups.
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1 && !fuzzing::WriteInput(path, data, size))
-            break;
+        if (pass == 1)
+            fuzzing::WriteInput(path, data, size);
         OptionsText* text = ReadOptionsFile("Quinx");
         if (!text)
             continue;

@@ -28,8 +28,7 @@ std::vector<std::string> Names(const char* section, const char* file)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = fuzzing::ScratchPath("fuzz.ini");
-    if (!fuzzing::WriteInput(path, data, size))
-        return 0;
+    fuzzing::WriteInput(path, data, size);
     const char* file = path.c_str();
     char value[64];
     for (const std::string& section : Names(nullptr, file)) {

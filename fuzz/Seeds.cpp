@@ -1,6 +1,6 @@
 // Writes the generated seeds of the fuzz targets into FOLDER/<target>: the
-// every-kind world of the chunk tests in both byte orders and a single object
-// of it, an options file with every key, a profile file and an input script
+// every-kind world of the chunk tests in both byte orders, a single object of
+// it and a file of the root alone, an options file with every key, a profile file and an input script
 // with a line of each kind. The picture and resource seeds are files of the
 // repository (tools/fuzz.sh copies them).
 #include <cstdio>
@@ -8,36 +8,16 @@
 #include <random>
 #include <string>
 
+#include "AllOptions.h"
 #include "DamagedWorld.h"
+#include "TempDir.h"
 #include "model/ChunkFile.h"
-#include "model/OptionTables.h"
 #include "model/Options.h"
 
 namespace fs = std::filesystem;
 using namespace model;
 
 namespace {
-
-std::string ReadAll(const fs::path& path)
-{
-    std::string s;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            s.append(buffer, n);
-        std::fclose(f);
-    }
-    return s;
-}
-
-bool WriteAll(const fs::path& path, const std::string& s)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 bool Chunks(const fs::path& dir)
 {
@@ -47,19 +27,21 @@ bool Chunks(const fs::path& dir)
     testing_chunks::Scramble(world, gen);
     const fs::path native = dir / "world.zwd";
     const fs::path object = dir / "object.zod";
-    bool ok = SaveChunkFile(native.c_str(), nullptr, world.global) == kChunkOk &&
-              SaveChunkFile(object.c_str(), nullptr, world.global->objects.first.get()) == kChunkOk &&
-              WriteAll(dir / "world_be.zwd", testing_chunks::ToBigEndian(ReadAll(native)));
+    const fs::path rootOnly = dir / "root.zwd";
+    ListHead empty{KindClass(world.global->kind), nullptr, nullptr};
+    const bool ok = SaveChunkFile(native.c_str(), nullptr, world.global) == kChunkOk &&
+                    SaveChunkFile(object.c_str(), nullptr, world.global->objects.first.get()) == kChunkOk &&
+                    SaveChunkFile(rootOnly.c_str(), &empty, nullptr) == kChunkOk;
+    if (ok)
+        testing_files::WriteAll(dir / "world_be.zwd", testing_chunks::ToBigEndian(testing_files::ReadAll(native)));
     MemFreeAll(&pool);
     return ok;
 }
 
 bool Options(const fs::path& dir)
 {
-    const OptionEntry all[] = {IncludeOption(kDefaultTable), IncludeOption(kDefaultFoldersTable),
-                               IncludeOption(kQuinxTable), IncludeOption(kConvertTable), EndOption()};
     SetDefaultOptionsFile((dir / "default.opt").c_str());
-    const bool ok = LoadOptions("Quinx", all) > 0;  // a missing file gets every key
+    const bool ok = LoadOptions("Quinx", fuzzing::kAllOptionTables) > 0;  // a missing file gets every key
     SetDefaultOptionsFile(nullptr);
     std::error_code ignored;
     fs::remove(dir / "default.opt", ignored);
@@ -77,14 +59,13 @@ int main(int argc, char** argv)
     const fs::path root = argv[1];
     for (const char* target : {"chunk", "options", "profile", "script"})
         fs::create_directories(root / target);
-    const bool ok =
-        Chunks(root / "chunk") && Options(root / "options") &&
-        WriteAll(root / "profile" / "seed.ini",
-                 "; a comment\n[Ombrix]\ndefault = \"/home/user/default.opt\"\noutput=log.txt\n\n[Views]\nGrid=1\n") &&
-        WriteAll(root / "script" / "seed.txt",
-                 "# every kind of line\nmove 10 20\ndown left\nup right\nclick 5 5 middle\nkey RETURN\n"
-                 "keydown VK_SHIFT\nkeyup 0x10\ntype Hello, world\ncontrol 100 1\nanswer box IDYES\n"
-                 "answer file /tmp/x.zwd\nanswer file cancel\nscreenshot /tmp/shot.png\n");
+    testing_files::WriteAll(root / "profile" / "seed.ini",
+                            "; a comment\n[Ombrix]\ndefault = \"/home/user/default.opt\"\noutput=log.txt\n\n[Views]\nGrid=1\n");
+    testing_files::WriteAll(root / "script" / "seed.txt",
+                            "# every kind of line\nmove 10 20\ndown left\nup right\nclick 5 5 middle\nkey RETURN\n"
+                            "keydown VK_SHIFT\nkeyup 0x10\ntype Hello, world\ncontrol 100 1\nanswer box IDYES\n"
+                            "answer file /tmp/x.zwd\nanswer file cancel\nscreenshot /tmp/shot.png\n");
+    const bool ok = Chunks(root / "chunk") && Options(root / "options");
     if (!ok)
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds into %s\n", argv[1]);
     return ok ? 0 : 1;
