@@ -95,7 +95,7 @@ void FloorGridWire(ObjectNode* object)
     const Vec3& o = object->boxOrigin;
     const Vec3& s = object->boxSize;
     double m = std::max(s.x, s.y);
-    if (!(m > 0) || !std::isfinite(m) || !std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z))
+    if (!(m > 0) || !std::isfinite(m) || !std::isfinite(s.x) || !std::isfinite(s.y))
         m = kDefaultFloorSize;
     double step = std::pow(10.0, std::trunc(std::log10(m)));
     if (m / step >= 10)  // log10 rounded below an exact power of ten
@@ -109,8 +109,13 @@ void FloorGridWire(ObjectNode* object)
     else
         n = static_cast<int32_t>(r);
     n = std::clamp(n, 0, kMaxFloorSteps);
-    const double cx = std::isfinite(o.x) ? std::trunc((o.x + s.x / 2.0) / step) * step : 0;
-    const double cy = std::isfinite(o.y) ? std::trunc((o.y + s.y / 2.0) / step) * step : 0;
+    // A box that is not finite is centred at its origin, or at 0.
+    auto centre = [](float origin, float size) {
+        const double c = origin + size / 2.0;
+        return std::isfinite(c) ? c : std::isfinite(origin) ? origin : 0.0;
+    };
+    const double cx = std::trunc(centre(o.x, s.x) / step) * step;
+    const double cy = std::trunc(centre(o.y, s.y) / step) * step;
     const double z = std::isfinite(o.z) ? std::floor(o.z / step) * step : 0;
     const double h = n * step;
     const int32_t lines = 2 * n + 1;
