@@ -5,6 +5,7 @@
 
 #include "ZandDiag/Gadgets.h"
 #include "model/RecordOps.h"
+#include "views/Wires.h"
 
 namespace edit {
 
@@ -32,8 +33,11 @@ void RefreshWirePoints(model::Node* shape)
 
 void RebuildWire(model::Node* shape)
 {
-    if (model::Wire* wire = model::GetWire(shape))
-        wire->flags &= model::kWireMarked | model::kWireProtected;
+    model::Wire* wire = model::GetWire(shape);
+    if (!wire || model::KindClass(shape->kind) != model::kClassShape)
+        return;
+    wire->flags &= model::kWireMarked | model::kWireProtected;
+    views::SizeShapeWire(static_cast<model::ShapeNode*>(shape));
 }
 
 } // namespace edit
