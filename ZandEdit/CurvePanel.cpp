@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/ControlPoints.h"
 #include "ZandEdit/Knots.h"
 #include "ZandEdit/ShapeFields.h"
 #include "ZandEdit/TestBasis.h"
@@ -59,9 +60,34 @@ CurveCommandResult CurveCommand(diag::DisplayInfo* owner, diag::DiagInfo* d, con
     return R::StructureChanged;
 }
 
-bool LeavesSplineDialog(const diag::DiagInfo& d, int32_t command)
+CurveCommandResult SingleCurveCommand(diag::DisplayInfo* owner, diag::DiagInfo* d, SplineCurve* c, int four,
+                                      int32_t command, int32_t* worldUnchanged)
 {
-    return command == kDialogOk || command == d.returnId || command == d.cancelId || command == d.closeId;
+    using R = CurveCommandResult;
+    if (command == kFirstCurveControls.insert) {
+        if (!InsertCurveNode(owner, c, four, worldUnchanged))
+            return R::Done;
+        ShowCurveFields(d, kFirstCurveControls, c);
+        return R::StructureChanged;
+    }
+    if (command == kWritePointsCommand) {
+        if (!WriteControlPoints(owner, c, nullptr, four))
+            model::Beep();
+        return R::Done;
+    }
+    return CurveCommand(owner, d, kFirstCurveControls, c, command);
+}
+
+int32_t WaitSplineCommand(diag::DiagInfo* d)
+{
+    for (;;) {
+        const int32_t command = diag::WaitDiag(d);
+        if (!command)
+            continue;
+        if (command == kDialogOk || command == d->returnId || command == d->cancelId || command == d->closeId)
+            return 0;
+        return command;
+    }
 }
 
 } // namespace edit

@@ -32,7 +32,13 @@ int32_t CurveIndex(diag::DiagInfo* dialog, const CurveControls& ids, const model
 CurveCommandResult CurveCommand(diag::DisplayInfo* owner, diag::DiagInfo* dialog, const CurveControls& ids,
                                 model::SplineCurve* curve, int32_t command);
 
-// Leaves on OK, Return, Escape or Close.
-bool LeavesSplineDialog(const diag::DiagInfo& dialog, int32_t command);
+// The same for the one curve of Spline-Rotation and NURBS-Control, with its
+// Insert (InsertCurveNode) and the control-point file (4418, a beep when not
+// written).
+CurveCommandResult SingleCurveCommand(diag::DisplayInfo* owner, diag::DiagInfo* dialog, model::SplineCurve* curve,
+                                      int four, int32_t command, int32_t* worldUnchanged);
+
+// The dialog's next command; 0 for OK, Return, Escape or Close.
+int32_t WaitSplineCommand(diag::DiagInfo* dialog);
 
 } // namespace edit

@@ -235,12 +235,7 @@ int NodeVectorChange(diag::DisplayInfo* owner, SplineCurve* c)
     if (ListedKnots(c) > c->knotCapacity || !diag::OpenDiag(owner, &d, 285, lists, 1))
         return 0;
     ShowKnots(&d, &list, c, 0);
-    for (;;) {
-        const int32_t command = diag::WaitDiag(&d);
-        if (!command)
-            continue;
-        if (LeavesSplineDialog(d, command))
-            break;
+    while (const int32_t command = WaitSplineCommand(&d)) {
         auto* first = reinterpret_cast<diag::NameEntry*>(list.head.first.get());
         if (command == kKnotList) {
             diag::BGetList(&list.info, first, command);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ZandDiag/Gadgets.h"
-#include "ZandEdit/ControlPoints.h"
 #include "ZandEdit/CurvePanel.h"
 #include "ZandEdit/Knots.h"
 #include "ZandEdit/ShapeFields.h"
@@ -90,29 +89,12 @@ int NurbsControl(diag::DisplayInfo* owner, SplineCurve* c, int32_t* worldUnchang
     ShowCurveFields(&d, kFirstCurveControls, c);
     diag::BSetPos(&d, kFirstCurveControls.index, 1);
     ShowWeighted(&d, PathPoint(&d, c));
-    for (;;) {
-        const int32_t command = diag::WaitDiag(&d);
-        if (!command)
-            continue;
-        if (LeavesSplineDialog(d, command))
-            break;
+    while (const int32_t command = WaitSplineCommand(&d)) {
         if (PointCommand(&d, PathPoint(&d, c), command))
             continue;
-        bool changed = false;
-        if (command == kFirstCurveControls.insert) {
-            changed = InsertCurveNode(owner, c, 1, worldUnchanged);
-        } else if (command == kWritePointsCommand) {
-            if (!WriteControlPoints(owner, c, nullptr, 1))
-                model::Beep();
-        } else if (const R r = CurveCommand(owner, &d, kFirstCurveControls, c, command); r == R::IndexMoved) {
+        const R r = SingleCurveCommand(owner, &d, c, 1, command, worldUnchanged);
+        if (r == R::IndexMoved || r == R::StructureChanged)
             ShowWeighted(&d, PathPoint(&d, c));
-        } else {
-            changed = r == R::StructureChanged;
-        }
-        if (changed) {
-            ShowCurveFields(&d, kFirstCurveControls, c);
-            ShowWeighted(&d, PathPoint(&d, c));
-        }
     }
     diag::CloseDiag(&d);
     ApplySubdivision(c);

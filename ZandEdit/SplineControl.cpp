@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ZandDiag/Gadgets.h"
-#include "ZandEdit/ControlPoints.h"
 #include "ZandEdit/CurvePanel.h"
 #include "ZandEdit/GeometryDialogs.h"
 #include "ZandEdit/Knots.h"
@@ -105,12 +104,7 @@ int SplineControl(diag::DisplayInfo* owner, model::Node* shape, int32_t* worldUn
         diag::BSetPos(&d, ids[k]->index, 1);
     }
     ShowPoint3(&d, SurfacePoint(&d, s));
-    for (;;) {
-        const int32_t command = diag::WaitDiag(&d);
-        if (!command)
-            continue;
-        if (LeavesSplineDialog(d, command))
-            break;
+    while (const int32_t command = WaitSplineCommand(&d)) {
         if (ReadPoint3(&d, SurfacePoint(&d, s), command)) {
             RefreshWirePoints(s);
             continue;
@@ -160,12 +154,7 @@ int EditSplineRotation(diag::DisplayInfo* owner, model::Node* shape, int32_t* wo
     diag::BSetRange(&d, kSubdivisionField, 4, 64, 0);
     diag::BSetPos(&d, kSubdivisionField, s->segmentCount);
     ShowPoint3(&d, ProfilePoint(&d, s));
-    for (;;) {
-        const int32_t command = diag::WaitDiag(&d);
-        if (!command)
-            continue;
-        if (LeavesSplineDialog(d, command))
-            break;
+    while (const int32_t command = WaitSplineCommand(&d)) {
         bool changed = false;
         if ((command >= kBaseFields && command < kBaseFields + 3) || (command >= kAxisFields && command < kAxisFields + 3)) {
             ReadAxisField(&d, s, command);
@@ -174,15 +163,11 @@ int EditSplineRotation(diag::DisplayInfo* owner, model::Node* shape, int32_t* wo
             changed = true;
         } else if (ReadPoint3(&d, ProfilePoint(&d, s), command)) {
             RefreshWirePoints(s);
-        } else if (command == kFirstCurveControls.insert) {
-            changed = InsertCurveNode(owner, c, 0, worldUnchanged);
-        } else if (command == kWritePointsCommand) {
-            if (!WriteControlPoints(owner, c, nullptr, 0))
-                model::Beep();
-        } else if (const R r = CurveCommand(owner, &d, kFirstCurveControls, c, command); r == R::IndexMoved) {
-            ShowPoint3(&d, ProfilePoint(&d, s));
         } else {
+            const R r = SingleCurveCommand(owner, &d, c, 0, command, worldUnchanged);
             changed = r == R::StructureChanged;
+            if (r == R::IndexMoved)
+                ShowPoint3(&d, ProfilePoint(&d, s));
         }
         if (changed) {
             RebuildWire(s);
