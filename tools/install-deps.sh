@@ -7,6 +7,7 @@ packages=(
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs xvfb xauth
   povray python3-scipy libosmesa6-dev
+  view3dscene assimp-utils texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
