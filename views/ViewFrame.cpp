@@ -46,26 +46,6 @@ const float kCrossTemplate[kCrossPoints][3] = {
     {18, 0, 2},  {14, 0, 2},  {18, 0, -2}, {0, 14, 2},  {0, 14, 0},  {0, 18, 0},  {0, 18, 2},
     {0, 16, -2}, {0, 14, -2}, {-2, 0, 14}, {-2, 0, 18}, {2, 0, 14},  {2, 0, 18}};
 
-void SetFixedWire(Wire* w, float* points, float* projected, int32_t count, uint16_t* edges, int32_t edgeCount,
-                  int16_t* segments)
-{
-    w->points = points;
-    w->projected = projected;
-    w->pointCount = w->pointCapacity = count;
-    w->edges = edges;
-    w->sharedEdges = 1;
-    w->edgeCount = edgeCount;
-    w->segments = segments;
-    w->flags = model::kWireEdges | model::kWirePoints;
-}
-
-// Re-projects a helper wire and makes it drawable in this frame.
-void Reproject(Wire* w)
-{
-    w->flags &= ~(model::kWireProjected | model::kWireClipped | model::kWireDrawn);
-    ProjectWire(w);
-}
-
 void DrawNames(ViewInfo* view, ObjectNode* first, int32_t cleared)
 {
     for (ObjectNode* o = first; o; o = Next(o)) {
@@ -90,6 +70,25 @@ void DrawNames(ViewInfo* view, ObjectNode* first, int32_t cleared)
 }
 
 } // namespace
+
+void SetFixedWire(Wire* w, float* points, float* projected, int32_t count, uint16_t* edges, int32_t edgeCount,
+                  int16_t* segments)
+{
+    w->points = points;
+    w->projected = projected;
+    w->pointCount = w->pointCapacity = count;
+    w->edges = edges;
+    w->sharedEdges = 1;
+    w->edgeCount = edgeCount;
+    w->segments = segments;
+    w->flags = model::kWireEdges | model::kWirePoints;
+}
+
+void ReprojectWire(Wire* w)
+{
+    w->flags &= ~(model::kWireProjected | model::kWireClipped | model::kWireDrawn);
+    ProjectWire(w);
+}
 
 int32_t SetViewFlags(int32_t flags)
 {
@@ -200,7 +199,7 @@ int MakeGridSegments()
     g.pointCount = n;
     g.edgeCount = n / 2;
     g.flags |= model::kWirePoints;
-    Reproject(&g);
+    ReprojectWire(&g);
     return 1;
 }
 
@@ -231,8 +230,8 @@ void MakeCameraPyramid(const GlobalNode* scene)
     SetFixedWire(&s.pyramidRectangle, gPyramidPoints, gPyramidProjected, kPyramidPoints, gRectangleEdges, 4,
                  gRectangleSegments);
     SetFixedWire(&s.pyramidRays, gPyramidPoints, gPyramidProjected, kPyramidPoints, gRayEdges, 5, gRaySegments);
-    Reproject(&s.pyramidRectangle);
-    Reproject(&s.pyramidRays);
+    ReprojectWire(&s.pyramidRectangle);
+    ReprojectWire(&s.pyramidRays);
 }
 
 void MakeAxisCross()
