@@ -326,12 +326,6 @@ int32_t Key(Loop& l, int32_t code, int32_t command)
     return command;
 }
 
-bool QuitPending()
-{
-    win::MSG msg;
-    return win::PeekMessageA(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE);
-}
-
 int32_t Command(Loop& l, int32_t command)
 {
     CameraEditorState& s = CameraState();
@@ -448,7 +442,7 @@ int32_t Command(Loop& l, int32_t command)
     case kCmdExit: {
         StoreCurrentCamera(w);
         const int32_t r = MainCommand(shell.applicationWindow, command, kCameraEditorCommand);
-        return r == kCmdExit || QuitPending() ? kCmdExit : 0;
+        return r == kCmdExit || InputEnded() ? kCmdExit : 0;
     }
     case kCameraMove:
     case kCameraRotateAboutCamera:

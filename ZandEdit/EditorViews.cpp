@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ZandDiag/Gadgets.h"
+#include "platform/Window.h"
 #include "views/ViewTransform.h"
 
 namespace edit {
@@ -59,6 +60,12 @@ void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_
         std::snprintf(text, sizeof text, kFormats[i], static_cast<double>(c[i]));
         diag::BSetFillText(dialog, 120 + i, text);
     }
+}
+
+bool InputEnded()
+{
+    win::MSG msg;
+    return win::PeekMessageA(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE);
 }
 
 void EndZoomBoxMode(diag::DiagInfo* dialog, int32_t* zoomBoxMode)

@@ -39,6 +39,10 @@ model::Vec3 ViewPixelToWorld(const views::ViewInfo* view, const int32_t pixel[2]
 // point under the view pixel at depth 0.5.
 void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_t viewKind, const int32_t pixel[2]);
 
+// True once the run was asked to end and no input can come any more (a quit
+// waits in the queue): an editor asked to exit then ends whatever the answer.
+bool InputEnded();
+
 // Ends zoom-box mode: toggle 178 cleared.
 void EndZoomBoxMode(diag::DiagInfo* dialog, int32_t* zoomBoxMode);
 

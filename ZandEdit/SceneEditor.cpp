@@ -281,12 +281,6 @@ int32_t FileCommand(Loop& l, int32_t command)
     return 0;
 }
 
-bool QuitPending()
-{
-    win::MSG msg;
-    return win::PeekMessageA(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE);
-}
-
 // Carries out a command; nonzero ends the loop with it.
 int32_t Command(Loop& l, int32_t command)
 {
@@ -362,7 +356,7 @@ int32_t Command(Loop& l, int32_t command)
     case kCmdExit: {
         const int32_t r = MainCommand(shell.applicationWindow, command, kSceneEditorCommand);
         // Without any input left to come the program cannot go on.
-        return r == kCmdExit || QuitPending() ? kCmdExit : 0;
+        return r == kCmdExit || InputEnded() ? kCmdExit : 0;
     }
     case kCmdStepFieldFirst:
     case kCmdStepFieldFirst + 1:
