@@ -126,6 +126,7 @@ int32_t AskFunction()
     diag::DiagInfo d{};
     if (!diag::OpenDiag(shell.applicationWindow, &d, kFunctionsDialog))
         return 0;
+    DisableMissingShapeCommands(&d);
     int32_t command = 0;
     for (;;) {
         command = diag::WaitDiag(&d);

@@ -36,8 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int32_t c : {edit::kCmdDeleteShape})
-            edit::RegisterShapeCommand(c, nullptr);
+        edit::RegisterShapeCommand(edit::kCmdDeleteShape, nullptr);
         views::FreeWires(object);
         edit::ResetObjectEditorState();
         ShellTest::TearDown();
@@ -281,6 +280,76 @@ TEST_F(ObjectEditorTest, EmptyObjectOpensOnItsStandardBox)
     EXPECT_EQ(FillText(edit::kShapeKindField).substr(0, 7), "<empty>");
     // Without shapes the box fit at the end keeps what the visit set.
     EXPECT_FLOAT_EQ(EditorState().settings.mark.x, 0);
+}
+
+// Inside the visit: picks handle 150 of the mesh and drags it, then Undo and
+// Position Handles, all through the queue.
+struct MeshProbe {
+    Vec3 picked = {};
+    int beepsBefore = 0;
+    bool found = false;
+} gMesh;
+
+edit::ShapeCommandResult PickMeshHandle(ObjectNode*, ShapeNode* current)
+{
+    views::MarkEntry* handle = nullptr;
+    int32_t i = 0;
+    for (model::Node* n = EditorState().handles.blocks.first; n; n = n->next) {
+        auto* block = static_cast<views::MarkBlock*>(n);
+        for (int32_t k = 0; k < block->used; ++k, ++i)
+            if (i == 150)
+                handle = &block->entries[k];
+    }
+    gMesh.found = handle != nullptr;
+    if (!handle)
+        return {current, 0};
+    gMesh.picked = *static_cast<Vec3*>(handle->item);
+    const views::ViewInfo* view = EditorState().context.view;
+    win::POINT p{view->originX + handle->x, view->originY + handle->y};
+    win::HWND window = edit::ObjectEditorWindow()->window;
+    win::ClientToScreen(window, &p);
+    platform::MouseMove(p.x, p.y);
+    platform::MouseDown(platform::MouseButton::Left);
+    platform::MouseMove(p.x + 25, p.y + 10);
+    platform::MouseUp(platform::MouseButton::Left);
+    win::PostMessageA(window, win::WM_COMMAND, edit::kCmdUndo, 0);
+    win::PostMessageA(window, win::WM_COMMAND, edit::kCmdPositionHandles, 0);
+    gMesh.beepsBefore = kernel::BeepCount();
+    return {current, 0};
+}
+
+TEST_F(ObjectEditorTest, UndoForgetsAPickedHandleOfALargeMesh)
+{
+    // 13 x 13 vertices: the handle list needs a second block, which Undo frees.
+    constexpr int32_t kSide = 13, kVertices = kSide * kSide, kTriangles = 2 * 12 * 12;
+    model::TriangleMesh* mesh = model::AllocTriangleMesh(&edit::shell.worldPool, kVertices, kTriangles);
+    ASSERT_NE(mesh, nullptr);
+    mesh->vertexCount = kVertices;
+    mesh->triangleCount = kTriangles;
+    auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
+    auto* t = reinterpret_cast<model::MeshTriangle*>(v + kVertices);
+    for (int32_t i = 0; i < kVertices; ++i)
+        v[i] = {{10.0f * (i % kSide), 10.0f * (i / kSide), 0}, {0, 0, 1}};
+    for (int32_t r = 0, n = 0; r < 12; ++r)
+        for (int32_t c = 0; c < 12; ++c) {
+            const int32_t a = r * kSide + c;
+            t[n++] = {{a, a + 1, a + kSide}, {0, 0, 1}};
+            t[n++] = {{a + 1, a + kSide + 1, a + kSide}, {0, 0, 1}};
+        }
+    model::ListAddTail(&object->shapes, mesh);
+    Wire();
+    gMesh = {};
+    edit::RegisterShapeCommand(edit::kCmdDeleteShape, PickMeshHandle);
+    RunScript("key DELETE\n");
+    edit::ObjectEditor(object);
+    ASSERT_TRUE(gMesh.found);
+    // The drag was undone, and Position Handles had no handle left to open on.
+    EXPECT_EQ(v[150].position.x, gMesh.picked.x);
+    EXPECT_EQ(v[150].position.y, gMesh.picked.y);
+    EXPECT_EQ(kernel::BeepCount() - gMesh.beepsBefore, 1);
+    EXPECT_EQ(platform::FindDialogByTemplate(204), nullptr);
+    win::HMENU menu = win::GetMenu(edit::ObjectEditorWindow()->window);
+    EXPECT_TRUE(win::GetMenuState(menu, edit::kCmdPositionHandles, win::MF_BYCOMMAND) & win::MF_GRAYED);
 }
 
 } // namespace
