@@ -15,7 +15,8 @@ using model::Wire;
 
 ObjectNode* Next(ObjectNode* o) { return static_cast<ObjectNode*>(o->next.get()); }
 ObjectNode* FirstSub(ObjectNode* o) { return static_cast<ObjectNode*>(o->subObjects.first.get()); }
-ObjectNode* FirstObject(GlobalNode* scene) { return static_cast<ObjectNode*>(scene->objects.first.get()); }
+// A frame without a scene (the Object editor's) draws only the grid, the overlay and the axis cross.
+ObjectNode* FirstObject(GlobalNode* scene) { return scene ? static_cast<ObjectNode*>(scene->objects.first.get()) : nullptr; }
 
 template <typename F>
 void ForEachWire(ObjectNode* first, F&& f)
