@@ -24,7 +24,7 @@ using model::ObjectNode;
 using model::ShapeNode;
 using model::Vec3;
 
-class ObjectEditorTest : public edittest::ShellTest {
+class ObjectEditorWindow : public edittest::ShellTest {
 protected:
     void SetUp() override
     {
@@ -82,7 +82,7 @@ protected:
     ObjectNode* object = nullptr;
 };
 
-TEST_F(ObjectEditorTest, StepShapeSkipsProtectedShapesInEveryMode)
+TEST_F(ObjectEditorWindow, StepShapeSkipsProtectedShapesInEveryMode)
 {
     for (int i = 0; i < 5; ++i)
         AddSphere({10.0f * i, 0, 0});
@@ -107,7 +107,7 @@ TEST_F(ObjectEditorTest, StepShapeSkipsProtectedShapesInEveryMode)
     EXPECT_EQ(edit::StepShape(nullptr, object, nullptr, edit::kStepNext), nullptr);
 }
 
-TEST_F(ObjectEditorTest, AllProtectedLeavesNoCurrentShapeAndCommandsGreyed)
+TEST_F(ObjectEditorWindow, AllProtectedLeavesNoCurrentShapeAndCommandsGreyed)
 {
     AddSphere({0, 0, 0});
     Wire();
@@ -121,7 +121,7 @@ TEST_F(ObjectEditorTest, AllProtectedLeavesNoCurrentShapeAndCommandsGreyed)
         EXPECT_TRUE(win::GetMenuState(menu, id, win::MF_BYCOMMAND) & win::MF_GRAYED) << id;
 }
 
-TEST_F(ObjectEditorTest, RubberSelectByCornersInAnyOrderBoundsIncluded)
+TEST_F(ObjectEditorWindow, RubberSelectByCornersInAnyOrderBoundsIncluded)
 {
     for (int i = 0; i < 3; ++i)
         AddSphere({0, 0, 0});
@@ -161,7 +161,7 @@ TEST_F(ObjectEditorTest, RubberSelectByCornersInAnyOrderBoundsIncluded)
     }
 }
 
-TEST_F(ObjectEditorTest, CameraTurnsAndStopsShortOfThePoles)
+TEST_F(ObjectEditorWindow, CameraTurnsAndStopsShortOfThePoles)
 {
     AddSphere({0, 0, 0});
     Wire();
@@ -194,7 +194,7 @@ TEST_F(ObjectEditorTest, CameraTurnsAndStopsShortOfThePoles)
     EXPECT_NEAR(e.z, 8 * 0.4 * std::sqrt(1200.0) * std::sin(0.3), 1e-3);
 }
 
-TEST_F(ObjectEditorTest, DirectModeTransformTypesMoveTheMarkToTheActiveCentre)
+TEST_F(ObjectEditorWindow, DirectModeTransformTypesMoveTheMarkToTheActiveCentre)
 {
     AddSphere({0, 0, 0});
     AddSphere({100, 0, 0});
@@ -239,7 +239,7 @@ edit::ShapeCommandResult ProbeDelete(ObjectNode* object, ShapeNode* current)
     return {current, 0};
 }
 
-TEST_F(ObjectEditorTest, VisitTakesShapesIntoTheObjectFrameAndBackAndDeleteKeyRunsItsCommand)
+TEST_F(ObjectEditorWindow, VisitTakesShapesIntoTheObjectFrameAndBackAndDeleteKeyRunsItsCommand)
 {
     auto* s = AddSphere({10, 20, 30});
     Wire();
@@ -263,7 +263,7 @@ TEST_F(ObjectEditorTest, VisitTakesShapesIntoTheObjectFrameAndBackAndDeleteKeyRu
     EXPECT_TRUE(model::GetWire(s)->flags & edit::kShapeActive);
 }
 
-TEST_F(ObjectEditorTest, SingularObjectMatrixBecomesTheIdentity)
+TEST_F(ObjectEditorWindow, SingularObjectMatrixBecomesTheIdentity)
 {
     auto* s = AddSphere({10, 20, 30});
     Wire();
@@ -274,7 +274,7 @@ TEST_F(ObjectEditorTest, SingularObjectMatrixBecomesTheIdentity)
     EXPECT_FALSE(model::GetWire(s)->flags & edit::kShapeActive);
 }
 
-TEST_F(ObjectEditorTest, EmptyObjectOpensOnItsStandardBox)
+TEST_F(ObjectEditorWindow, EmptyObjectOpensOnItsStandardBox)
 {
     edit::ObjectEditor(object);
     EXPECT_EQ(FillText(edit::kShapeKindField).substr(0, 7), "<empty>");
@@ -318,7 +318,7 @@ edit::ShapeCommandResult PickMeshHandle(ObjectNode*, ShapeNode* current)
     return {current, 0};
 }
 
-TEST_F(ObjectEditorTest, UndoForgetsAPickedHandleOfALargeMesh)
+TEST_F(ObjectEditorWindow, UndoForgetsAPickedHandleOfALargeMesh)
 {
     // 13 x 13 vertices: the handle list needs a second block, which Undo frees.
     constexpr int32_t kSide = 13, kVertices = kSide * kSide, kTriangles = 2 * 12 * 12;
