@@ -151,18 +151,25 @@ TEST_F(DialogTest, ModifiersReportTheirFirstPressAndTheirRelease)
     EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 1}, {0, 3, 4}, {0, 3, 1}, {0, 3, 4}, {0, 3, 3}, {0, 3, 6}, {0, 3, 2}, {0, 3, 5}}));
 }
 
-TEST_F(DialogTest, AcceleratorsGiveTheirCommandsAndRadioKeys)
+TEST_F(DialogTest, AcceleratorsGiveTheirCommandsAndRadioKeysWithControlHeld)
 {
     diag::DiagInfo* d = Open(600);
     ASSERT_NE(d, nullptr);
     diag::BSetRadio(d, 0x190323);
     win::SetFocus(win::GetDlgItem(d->window, 812));
-    // Control pressed, the accelerator of the character, Control released.
+    // Control pressed, the accelerator of the character, Control released:
+    // until the release every event says that Control is down (code 3).
     platform::TypeText("\x13");  // Ctrl+S
-    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 6}, {0, 3, 6}}));
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 3}, {0, 3, 6}}));
     platform::TypeText("\x03");  // Ctrl+C: the Camera editor radio
-    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {0x190322, 3, 6}, {0, 3, 6}}));
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {0x190322, 3, 3}, {0, 3, 6}}));
     EXPECT_EQ(diag::BGetRadio(d, 803), 0x190322);
+    // Two accelerators under one press of Control.
+    platform::KeyDown(win::VK_CONTROL);
+    platform::KeyPress('S');
+    platform::KeyPress('O');
+    platform::KeyUp(win::VK_CONTROL);
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 3}, {807, 3, 3}, {0, 3, 6}}));
 }
 
 TEST_F(DialogTest, ControlCharacterAcceleratorsWantTheControlKey)
