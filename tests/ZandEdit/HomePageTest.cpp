@@ -56,6 +56,7 @@ protected:
 
 TEST_F(HomePageTest, CopyTextureTakesOnlyNamesInsideTheDataFolders)
 {
+    const std::string secret = dir / "secret.txt";
     const struct {
         const char* name;
         int result;
@@ -66,7 +67,7 @@ TEST_F(HomePageTest, CopyTextureTakesOnlyNamesInsideTheDataFolders)
         {"wood\\oak.jpg", 1, "oak.jpg", "oak-pixels"},  // already there from the row above
         {"SKY.ppm", 1, "SKY.ppm", "P6 sky"},              // Pictures, any case
         {"../secret.txt", 0, nullptr, nullptr},
-        {(dir / "secret.txt").c_str(), 0, nullptr, nullptr},
+        {secret.c_str(), 0, nullptr, nullptr},
         {"C:\\secret.txt", 0, nullptr, nullptr},
         {"empty.tga", 0, nullptr, nullptr},
         {"missing.png", 0, nullptr, nullptr},

@@ -6,7 +6,9 @@
 #include "ShellFixture.h"
 #include "ZandRay/Trace.h"
 #include "model/ChunkFile.h"
+#include "model/Constructors.h"
 #include "model/Node.h"
+#include "model/RecordOps.h"
 
 namespace {
 
@@ -209,6 +211,38 @@ TEST_F(ShellTest, SaveWithoutObjectsOrWorldSaysSo)
     EXPECT_EQ(edit::SaveWorld(ProjectPath().c_str()), 0);
     EXPECT_EQ(BoxTexts().at(0), "There is nothing to save!");
     EXPECT_FALSE(std::filesystem::exists(ProjectPath()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShellTest, WorldCenterOfTheActiveObjects)
+{
+    auto* floor = static_cast<model::ObjectNode*>(edit::shell.world->objects.first.get());
+    model::Vec3 centre{7, 8, 9};
+    edit::GetWorldCenter(edit::shell.world, &centre);  // nothing active: unchanged
+    EXPECT_FLOAT_EQ(centre.x, 7);
+    EXPECT_FLOAT_EQ(centre.z, 9);
+    EXPECT_EQ(edit::IsNodeActive(floor), 0);
+    model::SelectTree(floor, 1);
+    EXPECT_NE(edit::IsNodeActive(floor), 0);
+    edit::GetWorldCenter(edit::shell.world, &centre);
+    EXPECT_NEAR(centre.x, 0, 1e-3);
+    EXPECT_NEAR(centre.y, 0, 1e-3);
+    EXPECT_NEAR(centre.z, 0, 1e-3);  // the lowest z
+    // An object with sub-objects but no shapes does not count.
+    model::ObjectNode* group = model::AllocObject(&edit::shell.worldPool, 1, "group");
+    model::ListAddTail(&group->subObjects, model::AllocObject(&edit::shell.worldPool, 2, "child"));
+    EXPECT_EQ(edit::IsNodeActive(group), 0);
+
+    edit::modelSettings.positionMark = {};
+    floor->boxOrigin = {10, 20, 30};
+    floor->boxSize = {4, 6, 8};
+    edit::SetMarkToFirstObject(edit::shell.world);
+    EXPECT_FLOAT_EQ(edit::modelSettings.positionMark.x, 12);
+    EXPECT_FLOAT_EQ(edit::modelSettings.positionMark.y, 23);
+    EXPECT_FLOAT_EQ(edit::modelSettings.positionMark.z, 34);
 }
 
 } // namespace
