@@ -50,14 +50,13 @@ struct Shell {
     char windowTitle[model::kPathMax + 64] = "";
     char programPath[model::kPathMax] = "";
     char baseDataFolder[model::kPathMax] = "";  // holds Options, Textures, ..., Data
-    char objectsFolder[model::kPathMax] = "";
-    char conditionsFolder[model::kPathMax] = "";
-    char materialsFolder[model::kPathMax] = "";
-    char bumpsFolder[model::kPathMax] = "";
+    // The Objects, Conditions, Materials and Bumps folders are the "Quinx" options
+    // ObjectPath, Conditions, Materials and Bumps of model::programOptions.
     char objectFileName[model::kPathMax] = "*.zod";
     char conditionFileName[model::kPathMax] = "*.zcd";
     char materialFileName[model::kPathMax] = "*.zmd";
     char bumpFileName[model::kPathMax] = "*.zbd";
+    int32_t projectLoaded = 0;  // 1 when the world came from the project file
 };
 extern Shell shell;
 
@@ -100,15 +99,36 @@ EditorLoop RegisteredEditor(int32_t command);
 // Disables the editor radios of the editors not registered in the dialog.
 void DisableMissingEditors(diag::DiagInfo* dialog);
 
+// The window of the file commands that runs while no editor is registered.
+int32_t ProjectWindow();
+
 // Runs the editors from the first command until one ends the program; 813.
 int32_t RunEditors(diag::DisplayInfo* applicationWindow, int32_t command);
 
 // The file commands and their neighbours shared by every editor. editor is the
-// radio command of the asking editor. Returns 0 to stay in the editor, else
+// radio command of the asking editor; the other radios of group 0x19 end the
+// program as Exit does (with its question). Returns 0 to stay in the editor, else
 // 806, 807, 813 or the command of the editor to switch to.
 int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor);
 // Disables the menu items and toolbar icons of the commands that are not built.
 void DisableMissingCommands(diag::DiagInfo* dialog);
+
+// The file requesters' filter tables; descriptions from the string table.
+enum FilterTable : int32_t {
+    kWorldFilter,
+    kObjectLoadFilter,
+    kObjectSaveFilter,
+    kVrmlFilter,
+    kMaterialFilter,
+    kConditionFilter,
+    kBumpFilter,
+    kJpegFilter,
+    kProgramFilter,
+    kFilterTableCount,
+};
+void InitFileFilters();
+// Sets the table for the next file requester.
+void UseFileFilter(int32_t table);
 
 // Sets the window title ("Ombrix V1.00 [project]") of the application window
 // and the open editor window; returns it.
@@ -129,12 +149,31 @@ void ScreenToWorld(views::ViewInfo* view, const int32_t point[2], model::Vec3* o
 int ShowInfoBox(diag::DisplayInfo* owner, diag::DiagInfo* box, const char* path, int32_t textId);
 void SetStatusText(diag::DiagInfo* dialog, int32_t textId);
 void AboutBox();
+// The built-in 200 x 150 picture of the About box: 0x00RRGGBB of pixel (x, y).
+uint32_t AboutPicturePixel(int32_t x, int32_t y);
+
+// Start-up: the ini file with the first-run set-up (0 when it was cancelled or
+// failed), the program's main and the entry that runs both.
+int ReadOptions(const char* programPath);
+int ProgramMain(int argc, char** argv);
+int WinMain(int argc, char** argv, int showCommand);
+
+// Work the other editors' records need when a world goes or comes (camera
+// list, object-list states, animation): called by DiscardWorld and, in the
+// order registered, at the end of SetupWorld.
+using WorldHook = void (*)();
+void AddDiscardHook(WorldHook hook);
+void AddSetupHook(WorldHook hook);
 
 // Projects and files.
 model::GlobalNode* NewWorld();
 void DiscardWorld();
 int SetupWorld();
 int LoadProject(const char* path);
+// LoadProject, and the project becomes path when it loaded or does not exist
+// yet; a file that exists but failed leaves the project without a name, so that
+// no later Save overwrites it.
+int OpenProject(const char* path);
 model::ObjectNode* LoadObjectFile(const char* path, int32_t firstDepth);
 model::Node* LoadTypedFile(const char* path, int32_t listClass, model::ChunkLoad* out);
 int SaveWorld(const char* path);
@@ -143,6 +182,26 @@ int SaveProject(int withoutAsking);
 void ReportFileError(const char* path, int32_t code, int load);
 void SetView(diag::DiagInfo* dialog, views::ViewInfo* view, int32_t point[2], model::GlobalNode* world,
              int32_t kind);
+
+// Home Page Export: the VRML world file in the export folder ("ConvertPath")
+// with copies of the textures the world uses and a size report. The world
+// writer is registered by the converters; without one the export is not
+// offered. 1 when the file was written.
+using WorldWriter = int (*)(model::GlobalNode* world, const char* path);
+void RegisterVrmlWriter(WorldWriter writer);
+WorldWriter RegisteredVrmlWriter();
+int ExportHomePage(diag::DisplayInfo* owner, int ask);
+// The path the last export wrote (or would write without asking).
+const char* ExportFilePath();
+// Copies a texture of the Textures or Pictures folder into the export folder;
+// 1 when copied or already there.
+int CopyTexture(const char* name);
+struct ExportCounters {
+    int32_t copiedBytes;
+    int32_t fileSize;
+    int32_t folderSize;
+};
+extern ExportCounters exportCounters;
 
 // Modelling options and the settings dialogs.
 model::ModelOptions* GetModelOptions(model::GlobalNode* world);
