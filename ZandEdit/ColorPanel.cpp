@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
@@ -106,6 +107,14 @@ int FromRGB(const model::ColorRecord* rgb, model::ColorRecord* out, int32_t colo
     }
 }
 
+void ShowIntegerField(diag::DiagInfo* dialog, int32_t id, int32_t value)
+{
+    diag::BSetPos(dialog, id, value);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(diag::BGetPos(dialog, id)));
+    diag::BSetText(dialog, id, text);
+}
+
 void ShowColorBox(diag::DiagInfo* dialog, const model::ColorRecord* colour, int32_t value, int32_t colourModel)
 {
     model::ColorRecord rgb{};
@@ -132,7 +141,7 @@ void SetColorPanel(diag::DiagInfo* dialog, const model::ColorRecord* rgb, model:
         diag::BSetRange(dialog, kPanelSliders + i, 0, kSliderMax, kSliderPage);
         diag::BSetRange(dialog, kPanelFields + i, 0, kComponentMax, 0);
         diag::BSetPos(dialog, kPanelSliders + i, Position(c[i]));
-        diag::BSetPos(dialog, kPanelFields + i, Position(c[i]));
+        ShowIntegerField(dialog, kPanelFields + i, Position(c[i]));
     }
 }
 
@@ -143,10 +152,11 @@ void ColorPanelEvent(diag::DiagInfo* dialog, model::ColorRecord* colour, int32_t
     if (command >= kPanelSliders && command < kPanelSliders + 3) {
         i = command - kPanelSliders;
         position = diag::BGetPos(dialog, command);
-        diag::BSetPos(dialog, kPanelFields + i, position);
+        ShowIntegerField(dialog, kPanelFields + i, position);
     } else if (command >= kPanelFields && command < kPanelFields + 3) {
         i = command - kPanelFields;
         position = diag::BGetPos(dialog, command);
+        ShowIntegerField(dialog, command, position);  // a value beyond the range shows as its limit
         diag::BSetPos(dialog, kPanelSliders + i, position);
     } else {
         return;

@@ -30,6 +30,9 @@ int ToRGB(const model::ColorRecord* colour, model::ColorRecord* out, int32_t col
 // HSV keeps the hue out had (0 when that was not a hue at all).
 int FromRGB(const model::ColorRecord* rgb, model::ColorRecord* out, int32_t colourModel);
 
+// Puts value into a number field and its text (a field shows 0 too).
+void ShowIntegerField(diag::DiagInfo* dialog, int32_t id, int32_t value);
+
 // Paints box 182 with the colour of the model (value: the box's value word).
 void ShowColorBox(diag::DiagInfo* dialog, const model::ColorRecord* colour, int32_t value, int32_t colourModel);
 // Labels and radio for the model, the RGB colour converted into out, and

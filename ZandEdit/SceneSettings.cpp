@@ -107,16 +107,19 @@ int SuperSampleDialog(diag::DisplayInfo* owner, model::SuperSampling* record)
         diag::BSetRange(&d, kPanelSliders + i, 0, kPercentSliderMax, kPercentPage);
         diag::BSetRange(&d, kPanelFields + i, 0, kPercentMax, 0);
         diag::BSetPos(&d, kPanelSliders + i, Percent(limits[i]));
-        diag::BSetPos(&d, kPanelFields + i, Percent(limits[i]));
+        ShowIntegerField(&d, kPanelFields + i, Percent(limits[i]));
     }
     for (;;) {
         const int32_t command = diag::WaitDiag(&d);
         if (command == kOk)
             break;
         if (command >= kPanelSliders && command < kPanelSliders + 3)
-            diag::BSetPos(&d, command + 3, diag::BGetPos(&d, command));
-        else if (command >= kPanelFields && command < kPanelFields + 3)
-            diag::BSetPos(&d, command - 3, diag::BGetPos(&d, command));
+            ShowIntegerField(&d, command + 3, diag::BGetPos(&d, command));
+        else if (command >= kPanelFields && command < kPanelFields + 3) {
+            const int32_t position = diag::BGetPos(&d, command);
+            ShowIntegerField(&d, command, position);
+            diag::BSetPos(&d, command - 3, position);
+        }
     }
     // The fields show what is stored, a value typed last included.
     for (int i = 0; i < 3; ++i) {

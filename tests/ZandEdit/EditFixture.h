@@ -17,6 +17,7 @@
 #include "model/Constructors.h"
 #include "model/Log.h"
 #include "platform/ColorDialog.h"
+#include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Input.h"
 #include "platform/InputScript.h"
@@ -97,5 +98,44 @@ protected:
     model::GlobalNode* world = nullptr;
     std::string logPath;
 };
+
+} // namespace edittest
+
+namespace edittest {
+
+inline win::HWND Dialog(int templateId) { return platform::FindDialogByTemplate(templateId); }
+inline win::HWND Item(int templateId, int id) { return win::GetDlgItem(Dialog(templateId), id); }
+
+// Replaces the text of a field as a user does: focus, select all, type, Tab
+// (leaving the field gives its command).
+inline void TypeInto(int templateId, int id, const std::string& text, bool leave = true)
+{
+    platform::QueueInputStep([=] {
+        win::HWND field = Item(templateId, id);
+        ASSERT_NE(field, nullptr) << "field " << id << " of dialog " << templateId;
+        win::SetFocus(field);
+        win::SendMessageA(field, win::EM_SETSEL, 0, -1);
+    });
+    std::string error;
+    ASSERT_TRUE(platform::QueueInputScript("type " + text + (leave ? "\nkey TAB\n" : "\n"), &error)) << error;
+}
+
+// A scroll of the bar as its arrows and page areas send it.
+inline void ScrollBar(int templateId, int id, int code)
+{
+    platform::QueueInputStep([=] {
+        win::PostMessageA(Dialog(templateId), win::WM_HSCROLL, static_cast<win::WPARAM>(code),
+                          reinterpret_cast<win::LPARAM>(Item(templateId, id)));
+    });
+}
+
+inline int ListSelection(int templateId, int id)
+{
+    return static_cast<int>(win::SendMessageA(Item(templateId, id), win::LB_GETCURSEL, 0, 0));
+}
+inline int ListCount(int templateId, int id)
+{
+    return static_cast<int>(win::SendMessageA(Item(templateId, id), win::LB_GETCOUNT, 0, 0));
+}
 
 } // namespace edittest
