@@ -222,8 +222,10 @@ diag::NameEntry* ListTypeRecords(int32_t listClass, diag::NameEntry* previous)
     model::ListHead list{0, nullptr, nullptr};
     diag::NameEntry* first = nullptr;
     for (TypeRecord* row = FindTypeClass(listClass);
-         row->kind && model::KindClass(row->kind) == model::KindClass(listClass); ++row)
-        first = Add(&list, Named(row), row->name);
+         row->kind && model::KindClass(row->kind) == model::KindClass(listClass); ++row) {
+        Named(row);
+        first = Add(&list, row, row->name);
+    }
     return first;
 }
 
