@@ -1,12 +1,11 @@
 #include "ZandEdit/TypeTable.h"
 
-#include <cstring>
-
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
 #include "ZandEdit/ShellInternal.h"
+#include "model/Constructors.h"
 
 namespace edit {
 
@@ -16,7 +15,7 @@ namespace {
 
 constexpr int32_t kEmptyText = 636, kUnknownText = 637;
 constexpr int32_t kCannotModifyText = 524, kCannotLayOutText = 525;
-constexpr size_t kEntryTextMax = 99;
+constexpr int32_t kEntryTextMax = 99;
 
 // Adapters from the table's handler types to the handlers' own signatures.
 template <model::Node* (*New)()>
@@ -131,8 +130,7 @@ char emptyName[kEntryTextMax + 1], unknownName[kEntryTextMax + 1];
 
 const char* Text(char* copy, int32_t id)
 {
-    std::strncpy(copy, diag::LoadText(id), kEntryTextMax);
-    copy[kEntryTextMax] = '\0';
+    model::CopyText(copy, diag::LoadText(id), kEntryTextMax + 1);
     return copy;
 }
 
@@ -148,8 +146,7 @@ model::Pool typeListPool;
 diag::NameEntry* Add(model::ListHead* list, const void* value, const char* text)
 {
     char cut[kEntryTextMax + 1];
-    std::strncpy(cut, text ? text : "", kEntryTextMax);
-    cut[kEntryTextMax] = '\0';
+    model::CopyText(cut, text, kEntryTextMax + 1);
     return diag::ListAddName(list, &typeListPool, reinterpret_cast<uintptr_t>(value), cut);
 }
 
