@@ -232,7 +232,7 @@ diag::NameEntry* ListNodes(const model::ListHead* list, diag::NameEntry* previou
     model::ListHead entries{0, nullptr, nullptr};
     diag::NameEntry* first = nullptr;
     for (model::Node* n = list ? list->first.get() : nullptr; n; n = n->next)
-        first = Add(&entries, n, FindType(n->kind)->name);
+        first = Add(&entries, n, NodeTypeName(n));
     return first;
 }
 

@@ -48,7 +48,8 @@ int32_t EditByType(diag::DisplayInfo* owner, const TypeRecord* row, model::Node*
 // The rows of the class that stand together from FindTypeClass(listClass) on
 // (values: TypeRecord pointers).
 diag::NameEntry* ListTypeRecords(int32_t listClass, diag::NameEntry* previous);
-// One entry per node of the list with its kind's display name (values: nodes).
+// One entry per node of the list with its kind's name, as NodeTypeName gives
+// it (values: nodes).
 diag::NameEntry* ListNodes(const model::ListHead* list, diag::NameEntry* previous);
 void FreeTypeList(diag::NameEntry* list);
 

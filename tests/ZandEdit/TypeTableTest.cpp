@@ -114,6 +114,13 @@ TEST_F(EditTest, NodeListsNameEveryNodeByItsKind)
     model::ListAddTail(&world->specials, odd);
     diag::NameEntry* list = edit::ListNodes(&world->specials, nullptr);
     EXPECT_EQ(Texts(list), (std::vector<std::string>{"Nebular", "Camera position", "<unknown>"}));
+    // A kind without a row of the table still has its name.
+    model::ShapeNode* sphere = model::AllocSphere(&edit::shell.worldPool, model::kClassShape | model::kShapeSphere);
+    model::ListAddTail(&sphere->materials, model::AllocChess(&edit::shell.worldPool));
+    model::ListAddTail(&sphere->materials, model::AllocTexture(&edit::shell.worldPool));
+    diag::NameEntry* materials = edit::ListNodes(&sphere->materials, nullptr);
+    EXPECT_EQ(Texts(materials), (std::vector<std::string>{"Chess", "Texture"}));
+    edit::FreeTypeList(materials);
     EXPECT_EQ(list->value, reinterpret_cast<uintptr_t>(static_cast<model::Node*>(fog)));
     model::ListHead empty{model::kClassSpecial, nullptr, nullptr};
     EXPECT_EQ(edit::ListNodes(&empty, list), nullptr);
