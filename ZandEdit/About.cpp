@@ -5,6 +5,7 @@
 #include "ZandDiag/Display.h"
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
+#include "ZandDiag/WindowInfo.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "platform/Window.h"
@@ -74,6 +75,8 @@ void AboutBox()
     std::snprintf(text, sizeof text, format, title, 1L, 0L);
     diag::BSetText(&d, kVersionField, text);
     if (diag::DisplayInfo* picture = diag::BDisplay(&d, kPictureField)) {
+        // The box's painting draws the picture into its control.
+        d.procInfo->paint = diag::PaintDisplay;
         diag::ResetSegments(picture);
         for (int32_t y = 0; y < picture->height; ++y) {
             for (int32_t x = 0; x < picture->width; ++x)

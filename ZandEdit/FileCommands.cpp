@@ -8,6 +8,7 @@
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
+#include "ZandEdit/ShellInternal.h"
 #include "ZandRay/Render.h"
 #include "model/Directory.h"
 #include "model/OptionTables.h"
@@ -38,10 +39,7 @@ bool Waiting(int32_t command)
 // The question id formatted with the project name: 2 Yes, 1 No, 0 Cancel.
 int32_t AskSave(diag::DisplayInfo* owner, int32_t id)
 {
-    char format[1024], text[2048];
-    std::snprintf(format, sizeof format, "%s", diag::LoadText(id));
-    std::snprintf(text, sizeof text, format, ProjectName());
-    return diag::MonoDiag(owner, text, diag::kReqYesNoCancel);
+    return ShowMessage(owner, id, diag::kReqYesNoCancel, ProjectName());
 }
 
 // The save question before the world goes: false when the user cancels or the
@@ -73,10 +71,7 @@ int32_t NewProject(diag::DisplayInfo* owner)
     if (!chosen)
         return 0;
     if (model::FileKind(chosen) == 1 || !name[0]) {
-        char format[1024], text[2048];
-        std::snprintf(format, sizeof format, "%s", diag::LoadText(kNameExistsText));
-        std::snprintf(text, sizeof text, format, chosen);
-        diag::MonoDiag(owner, text, diag::kReqInfo);
+        ShowMessage(owner, kNameExistsText, diag::kReqInfo, chosen);
         return 0;
     }
     if (answer == 2 && !SaveProject(1))

@@ -10,6 +10,7 @@
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
+#include "ZandEdit/ShellInternal.h"
 #include "model/Constructors.h"
 #include "model/Directory.h"
 #include "model/FileRequest.h"
@@ -224,10 +225,7 @@ int ExportHomePage(diag::DisplayInfo* owner, int ask)
     copiedThisExport.clear();
     bool copy = o.copyTexture == kCopyAlways;
     if (o.copyTexture == kCopyAsk) {
-        char format[1024], text[2048];
-        std::snprintf(format, sizeof format, "%s", diag::LoadText(kCopyQuestion));
-        std::snprintf(text, sizeof text, format, o.convertPath);
-        copy = diag::MonoDiag(owner, text, diag::kReqOkCancel) == 1;
+        copy = ShowMessage(owner, kCopyQuestion, diag::kReqOkCancel, o.convertPath) == 1;
     }
     if (copy) {
         CopyWalk walk{box.window ? &box : nullptr};

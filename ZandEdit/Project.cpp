@@ -8,6 +8,7 @@
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
+#include "ZandEdit/ShellInternal.h"
 #include "ZandRay/Trace.h"
 #include "model/Constructors.h"
 #include "model/Directory.h"
@@ -50,16 +51,20 @@ model::ObjectNode* FirstObject(model::GlobalNode* world)
     return world ? static_cast<model::ObjectNode*>(world->objects.first.get()) : nullptr;
 }
 
-void ShowText(int32_t id, int32_t type) { diag::MonoDiag(shell.applicationWindow, diag::LoadText(id), type); }
-
-// The text of string id formatted with one argument.
-template <typename T>
-void ShowFormatted(int32_t id, T argument, int32_t type)
+void ShowText(int32_t id, int32_t type, const char* argument = nullptr)
 {
-    char format[1024], text[2048];
-    std::snprintf(format, sizeof format, "%s", diag::LoadText(id));
-    std::snprintf(text, sizeof text, format, argument);
-    diag::MonoDiag(shell.applicationWindow, text, type);
+    ShowMessage(shell.applicationWindow, id, type, argument);
+}
+
+// The message of a loaded file that is not what was asked for (empty, or of
+// another kind); the loaded block goes.
+void RefuseLoaded(const char* path, model::ChunkLoad* load, model::Node* first)
+{
+    model::MemFree(&shell.worldPool, load->root);
+    if (first)
+        ShowText(kWrongTypeText, diag::kReqWarning);
+    else
+        ReportFileError(path, model::kChunkOnlyRoot, 1);
 }
 
 // Information box around a file operation.
@@ -77,6 +82,14 @@ struct InfoBox {
 };
 
 bool Finite(float v) { return std::isfinite(v); }
+
+// The stored boxes of every object, enlarged by the world's box margin.
+void RefreshObjectBoxes(model::GlobalNode* w)
+{
+    float min[3] = {views::kBoxEmpty, views::kBoxEmpty, views::kBoxEmpty};
+    float max[3] = {-views::kBoxEmpty, -views::kBoxEmpty, -views::kBoxEmpty};
+    views::ObjectBoxes(FirstObject(w), min, max, w->boxMargin);
+}
 
 } // namespace
 
@@ -177,9 +190,7 @@ model::GlobalNode* NewWorld()
 
     if (!SetupWorld())
         return nullptr;
-    float min[3] = {views::kBoxEmpty, views::kBoxEmpty, views::kBoxEmpty};
-    float max[3] = {-views::kBoxEmpty, -views::kBoxEmpty, -views::kBoxEmpty};
-    views::ObjectBoxes(FirstObject(w), min, max, w->boxMargin);
+    RefreshObjectBoxes(w);
     model::LoadOptions("Quinx", model::kQuinxModelTable);
     modelSettings.unitFactor = UnitFactor(model::programOptions.units);
     ApplyGridOptions();
@@ -244,11 +255,7 @@ model::ObjectNode* LoadObjectFile(const char* path, int32_t firstDepth)
     auto* list = model::At<model::ListHead>(load.root, sizeof(model::Node));
     auto* first = static_cast<model::ObjectNode*>(list->first.get());
     if (!first || model::KindClass(first->kind) != model::kClassObject) {
-        model::MemFree(&shell.worldPool, load.root);
-        if (first)
-            ShowText(kWrongTypeText, diag::kReqWarning);
-        else
-            ReportFileError(path, model::kChunkOnlyRoot, 1);
+        RefuseLoaded(path, &load, first);
         return nullptr;
     }
     const int32_t shift = firstDepth - (first->kind & 0xffff);
@@ -285,11 +292,7 @@ model::Node* LoadTypedFile(const char* path, int32_t listClass, model::ChunkLoad
     }
     model::Node* node = model::At<model::ListHead>(load.root, sizeof(model::Node))->first.get();
     if (!node || model::KindClass(node->kind) != model::KindClass(listClass)) {
-        model::MemFree(&shell.worldPool, load.root);
-        if (node)
-            ShowText(kWrongTypeText, diag::kReqWarning);
-        else
-            ReportFileError(path, model::kChunkOnlyRoot, 1);
+        RefuseLoaded(path, &load, node);
         return nullptr;
     }
     if (out)
@@ -314,9 +317,7 @@ int SaveWorld(const char* path)
     model::SetObjectDepths(first, 1);
     views::MakeWireEdges(first);
     views::MakeWirePoints(first);
-    float min[3] = {views::kBoxEmpty, views::kBoxEmpty, views::kBoxEmpty};
-    float max[3] = {-views::kBoxEmpty, -views::kBoxEmpty, -views::kBoxEmpty};
-    views::ObjectBoxes(first, min, max, w->boxMargin);
+    RefreshObjectBoxes(w);
     const int32_t code = model::SaveChunkFile(path, nullptr, w);
     info.Close();
     if (code == model::kChunkOk)
@@ -357,7 +358,7 @@ int SaveProject(int withoutAsking)
         if (!chosen)
             return 0;
         if (model::FileKind(chosen) == 1 || !name[0]) {
-            ShowFormatted(kNameExistsText, chosen, diag::kReqInfo);
+            ShowText(kNameExistsText, diag::kReqInfo, chosen);
             return 0;
         }
         if (!model::CopyPath(path, chosen))
@@ -374,12 +375,16 @@ int SaveProject(int withoutAsking)
 
 void ReportFileError(const char* path, int32_t code, int load)
 {
-    if (code == model::kChunkCannotOpen)
-        ShowFormatted(kCannotOpenText, path ? path : "", diag::kReqWarning);
-    else if (code >= model::kChunkBadFormat && code <= model::kChunkNothingToWrite)
+    if (code == model::kChunkCannotOpen) {
+        ShowText(kCannotOpenText, diag::kReqWarning, path ? path : "");
+    } else if (code >= model::kChunkBadFormat && code <= model::kChunkNothingToWrite) {
         ShowText(510 + code - model::kChunkBadFormat, diag::kReqWarning);
-    else
-        ShowFormatted(load ? kUnknownLoadText : kUnknownSaveText, static_cast<long>(code), diag::kReqWarning);
+    } else {
+        char format[1024], text[1100];
+        std::snprintf(format, sizeof format, "%s", diag::LoadText(load ? kUnknownLoadText : kUnknownSaveText));
+        std::snprintf(text, sizeof text, format, static_cast<long>(code));
+        diag::MonoDiag(shell.applicationWindow, text, diag::kReqWarning);
+    }
 }
 
 void SetView(diag::DiagInfo* dialog, views::ViewInfo* view, int32_t point[2], model::GlobalNode* world,

@@ -5,6 +5,9 @@
 # project, and the file it saves again is byte for byte the first one.
 set -euo pipefail
 ombrix=$1
+# Script lines: Save with Ctrl+S; File > Exit.
+save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
+leave=$'keydown MENU\nkey F\nkeyup MENU\nkey X'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -20,9 +23,7 @@ key RETURN
 key RETURN
 key RETURN
 key RETURN
-keydown CONTROL
-key S
-keyup CONTROL
+$save
 keydown MENU
 key F
 keyup MENU
@@ -33,10 +34,7 @@ keydown MENU
 key F4
 keyup MENU
 screenshot $work/project.png
-keydown MENU
-key F
-keyup MENU
-key X
+$leave
 SCRIPT
 "$ombrix" --script "$work/first.txt" > "$work/first.out" 2>&1 || fail "first run: exit code $?"
 
@@ -57,13 +55,8 @@ cp "$project" "$work/first.zwd"
 # Second run: the last project opens without a question; Save and Exit.
 cat > "$work/second.txt" <<SCRIPT
 screenshot $work/second.png
-keydown CONTROL
-key S
-keyup CONTROL
-keydown MENU
-key F
-keyup MENU
-key X
+$save
+$leave
 SCRIPT
 "$ombrix" --script "$work/second.txt" > "$work/second.out" 2>&1 || fail "second run: exit code $?"
 cmp "$work/first.zwd" "$project" || fail "the re-saved project differs"

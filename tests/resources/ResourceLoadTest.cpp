@@ -66,7 +66,7 @@ TEST_F(ResourceLoad, DialogTemplatesKeepControlOrder)
     ASSERT_NE(named, nullptr);
     EXPECT_STREQ(named->caption, "Named");
     EXPECT_EQ(named->controlCount, 0);
-    EXPECT_EQ(platform::FindDialogTemplate(nullptr, win::MAKEINTRESOURCEA(299)), nullptr);
+    EXPECT_EQ(platform::FindDialogTemplate(nullptr, win::MAKEINTRESOURCEA(29999)), nullptr);
 }
 
 TEST_F(ResourceLoad, ShortCutsAreTheControlCharacterTable)
