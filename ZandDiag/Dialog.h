@@ -66,7 +66,7 @@ struct DiagInfo {
     int32_t mouseX, mouseY;
     int32_t baseUnitY, baseUnitX;
     int32_t radioGroupCounter;
-    win::RECT clientRect;  // right after creation
+    win::RECT clientRect;  // right after creation, then after every change of size
     win::HWND tooltips;    // the tips of the bitmap buttons, made with the first one
 };
 

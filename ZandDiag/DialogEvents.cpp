@@ -259,6 +259,19 @@ intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LP
         return win::FALSE;
     switch (message) {
     case win::WM_DESTROY: diag->command = diag->closeId; return win::FALSE;
+    case win::WM_SIZE:
+        // The free area for a view follows the dialog (a maximised one follows
+        // the screen); a view in it is made again at the new size.
+        if (wParam != win::SIZE_MINIMIZED) {
+            win::GetClientRect(hwnd, &diag->clientRect);
+            if (info->resize && info->paintArgument)
+                info->resize(info->paintArgument);
+        }
+        return win::FALSE;
+    case win::WM_SETFOCUS:
+        // A dialog that shows a view keeps the keyboard for it; others pass
+        // the focus on to their controls.
+        return info->paintArgument ? win::TRUE : win::FALSE;
     case win::WM_PAINT: {
         if (!info->paint)
             return win::FALSE;
@@ -309,6 +322,12 @@ intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LP
         if (int32_t code = ButtonCode(message)) {
             diag->eventClass = kEventMouseButton;
             diag->eventCode = code;
+            // A press in the view (the dialog's own area when it shows one)
+            // takes the keyboard back from the controls: arrows and typed
+            // characters then reach the view instead of moving between radios.
+            const bool press = code == kCodeLeftDown || code == kCodeRightDown || code == kCodeMiddleDown;
+            if (press && info->paintArgument && win::GetFocus() != hwnd)
+                win::SetFocus(hwnd);
         }
         return win::FALSE;
     }

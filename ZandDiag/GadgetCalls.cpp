@@ -206,6 +206,10 @@ int32_t BGetPos(DiagInfo* diag, int32_t id)
         const int32_t v = number ? read : g->value;
         if (v != g->value)
             BSetPos(diag, id, v);
+        // A number beyond the range is rewritten even when its clamped value
+        // was stored already, and BSetPos saw no change.
+        if (number && read != g->value)
+            win::SetDlgItemInt(diag->window, id, static_cast<win::UINT>(g->value), win::TRUE);
         return g->value;
     }
     case ControlClass::Other: DiagWarning("BGetPos", __LINE__, "gadget type not found", id); return 0;

@@ -41,7 +41,13 @@ win::LRESULT ImageButtonProc(win::HWND hwnd, win::UINT message, win::WPARAM wPar
     case win::WM_ENABLE:
     case win::WM_PAINT:
     case win::WM_ERASEBKGND: DrawImageButton(diag, g); return 0;
-    case win::WM_GETDLGCODE: return win::DLGC_WANTALLKEYS;
+    case win::WM_GETDLGCODE: {
+        // Every key goes to the editor's loop, but Tab still moves the focus.
+        const auto* key = reinterpret_cast<const win::MSG*>(lParam);
+        const bool tab = key && (key->message == win::WM_KEYDOWN || key->message == win::WM_CHAR) &&
+                         key->wParam == win::VK_TAB;  // the key and the character it types
+        return tab ? result : win::DLGC_WANTALLKEYS;
+    }
     case win::BM_SETSTATE:
         g->pressed = wParam != 0;
         if (g->pressed != pressed)
@@ -160,13 +166,17 @@ void FreeImageButton(ImageGadget* g)
 }
 
 // The picture is merged with the DC's brush: white leaves it as it is, the
-// button face tints a selected button.
+// button face tints a selected button. Around it the border is sunken while
+// the button is on (selected) or held down, raised otherwise.
 void DrawImageButton(DiagInfo* diag, ImageGadget* g)
 {
     if (!g || !win::IsWindow(g->window))
         return;
     win::HDC dc = win::GetDC(g->window);
     const bool selected = Selected(diag, g->id);
+    win::RECT border;
+    win::GetClientRect(g->window, &border);
+    win::DrawEdge(dc, &border, selected || g->pressed ? win::EDGE_SUNKEN : win::EDGE_RAISED, win::BF_RECT);
     win::SetBkColor(dc, win::GetSysColor(win::COLOR_BTNFACE));
     win::SetBkMode(dc, win::OPAQUE);
     win::SetTextColor(dc, win::GetSysColor(!win::IsWindowEnabled(g->window) ? win::COLOR_GRAYTEXT

@@ -15,6 +15,8 @@ struct DisplayInfo;
 // Paints a window: a display gets itself as argument (its device context is
 // also stored in it), a view its own record.
 using PaintCallback = void (*)(void* argument, win::HDC dc);
+// Told with the paint argument that the window's client area changed size.
+using ResizeCallback = void (*)(void* argument);
 
 // An arena block of the window-info pool, linked by its node header.
 struct ProcInfo {
@@ -26,6 +28,7 @@ struct ProcInfo {
     win::HWND window;
     DisplayInfo* display;   // a display window's record, or a dialog's embedded display
     PaintCallback paint;
+    ResizeCallback resize;  // for the paint argument; null when none
 };
 
 // A zeroed record for window, linked into the global list; null when the pool

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "ZandEdit/Editors.h"
 #include "ZandEdit/Quinx.h"
 #include "platform/FileDialog.h"
 #include "platform/InputScript.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
                              "the program needs a graphical display and exits.\n");
         return 1;
     }
+    edit::RegisterEditors();
     return edit::WinMain(argc, argv, 1);
 }

@@ -15,8 +15,11 @@ namespace {
 constexpr uint32_t kEntrySize = 24;
 constexpr uint32_t kEntriesPerBlock = 128;
 
-model::Pool cellPool;
+// Entry blocks come from the render pool, like the cell heads they hang on:
+// a grid stays valid exactly as long as the pool its preparation was given,
+// whatever later preparations and renders do with their own pools.
 char* cellBlock = nullptr;
+model::Pool* cellBlockPool = nullptr;
 int32_t entriesLeft = 0;
 
 ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
@@ -141,20 +144,21 @@ void BuildFineGrids(Node* m)
 
 Node* AllocCellEntry()
 {
-    if (entriesLeft == 0) {
-        cellBlock = static_cast<char*>(model::MemAlloc(&cellPool, kEntrySize * kEntriesPerBlock));
+    if (entriesLeft == 0 || cellBlockPool != gRender.pool) {
+        cellBlock = static_cast<char*>(model::MemAlloc(gRender.pool, kEntrySize * kEntriesPerBlock));
+        cellBlockPool = cellBlock ? gRender.pool : nullptr;
+        entriesLeft = cellBlock ? kEntriesPerBlock : 0;
         if (!cellBlock)
             return nullptr;
-        entriesLeft = kEntriesPerBlock;
     }
     --entriesLeft;
     return reinterpret_cast<Node*>(cellBlock + kEntrySize * entriesLeft);
 }
 
-void FreeCellEntries()
+void ResetCellEntries()
 {
-    model::MemFreeAll(&cellPool);
     cellBlock = nullptr;
+    cellBlockPool = nullptr;
     entriesLeft = 0;
 }
 

@@ -339,6 +339,7 @@ void PrepareScene(Node* root, model::Pool* pool)
     ClampGammas(&gRender.gamma);
     gRender.influence = gRenderOptions.influence > 0 ? gRenderOptions.influence : 256;
     gRender.pool = pool;
+    ResetCellEntries();
     gRender.minimumWeight = 1.0f / gRender.influence;
     gRender.lightCount = 0;
     gRender.fogNode = nullptr;
@@ -359,8 +360,8 @@ namespace {
 // Prepares node, and with siblings every node after it in its list too.
 void SubtreeWalk(model::Pool* pool, Node* node, bool meshes, bool siblings)
 {
-    FreeCellEntries();
     gRender.pool = pool;
+    ResetCellEntries();
     walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
     gRender.liveWorld = true;
     for (Node* n = node; n; n = siblings ? n->next.get() : nullptr)
@@ -387,8 +388,9 @@ void PrepareConditions(Node* node)
 
 void FreeRenderData(Node*, model::Pool* pool)
 {
+    // The grids' entries go with the pool, which the caller frees.
     gRender.pool = pool;
-    FreeCellEntries();
+    ResetCellEntries();
     FreeNoise();
     FreeIllumCache();
 }

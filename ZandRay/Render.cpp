@@ -74,6 +74,14 @@ Vec3 SceneBoxCentre(const model::GlobalNode* world)
     return Vec3{centre[0], centre[1], centre[2]};
 }
 
+// Twice the eye's distance to the centre, in doubles: a far scene box would
+// overflow the float squares. Capped at the largest float.
+float EyeLightIntensity(Vec3 eye, Vec3 centre)
+{
+    const double dx = double(eye.x) - centre.x, dy = double(eye.y) - centre.y, dz = double(eye.z) - centre.z;
+    return static_cast<float>(std::fmin(2 * std::sqrt(dx * dx + dy * dy + dz * dz), double(FLT_MAX)));
+}
+
 // Swaps the Pictures folder option for one command.
 struct PicturesFolder {
     char saved[model::kPathMax];
@@ -178,7 +186,10 @@ int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* si
     if (!copy)
         return kRenderNoMemory;
     auto* world = static_cast<model::GlobalNode*>(copy);
-    if (!world->lights.first) {
+    const Vec3 eye{world->eye.x, world->eye.y, world->eye.z};
+    // An eye that is not finite has no place for the light (and its rays see
+    // only the background).
+    if (!world->lights.first && std::isfinite(eye.x) && std::isfinite(eye.y) && std::isfinite(eye.z)) {
         world->lights.listClass = model::kClassLight;
         model::PointLight* light = model::AllocPointLight(&renderPool);
         if (!light) {
@@ -186,10 +197,9 @@ int32_t PreviewSave(model::GlobalNode* root, const char* path, const RowSink* si
             return kRenderNoMemory;
         }
         const Vec3 centre = SceneBoxCentre(world);
-        const Vec3 eye{world->eye.x, world->eye.y, world->eye.z};
         F<Vec3>(light, light::kPosition) = eye;
         F<Color>(light, light::kColor) = Color{1, 1, 1, 1};
-        F<float>(light, light::kIntensity) = 2 * Length(eye - centre);
+        F<float>(light, light::kIntensity) = EyeLightIntensity(eye, centre);
         model::ListAddTail(&world->lights, light);
     }
     char folder[model::kPathMax], name[model::kPathMax];

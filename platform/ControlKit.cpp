@@ -61,6 +61,32 @@ RECT DrawControlEdge(HDC dc, RECT r, Edge edge)
     return {r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
 }
 
+} // namespace platform
+
+namespace win {
+
+BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags)
+{
+    using platform::Edge;
+    if (!rect || (flags & ~BF_ADJUST) != BF_RECT)
+        return FALSE;
+    Edge look;
+    switch (edge) {
+    case EDGE_RAISED: look = Edge::Raised; break;
+    case EDGE_SUNKEN: look = Edge::Sunken; break;
+    case EDGE_ETCHED: look = Edge::Etched; break;
+    default: return FALSE;
+    }
+    const RECT inner = platform::DrawControlEdge(dc, *rect, look);
+    if (flags & BF_ADJUST)
+        *rect = inner;
+    return TRUE;
+}
+
+} // namespace win
+
+namespace platform {
+
 void DrawFocusFrame(HDC dc, const RECT& r)
 {
     COLORREF c = GetSysColor(COLOR_BTNTEXT);

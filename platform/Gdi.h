@@ -56,6 +56,12 @@ COLORREF GetPixel(HDC dc, int x, int y);
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+// The 3D edge of the controls around the whole rectangle (BF_RECT); with
+// BF_ADJUST the rectangle becomes the area inside it. FALSE for other edges
+// or sides.
+constexpr UINT EDGE_RAISED = 0x5, EDGE_SUNKEN = 0xA, EDGE_ETCHED = 0x6;
+constexpr UINT BF_RECT = 0xF, BF_ADJUST = 0x2000;
+BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop);

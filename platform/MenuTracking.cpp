@@ -362,11 +362,11 @@ UINT Run(Tracking& t)
             break;
         }
         switch (msg.message) {
-        case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            TranslateMessage(&msg);  // letters come back as the characters of the mnemonics
+            TranslateMessage(&msg);  // Alt+letter comes back as the character of a mnemonic
             Key(t, msg);
             break;
+        case WM_KEYDOWN: Key(t, msg); break;
         case WM_CHAR:
         case WM_SYSCHAR:
             if (!Mnemonic(t, static_cast<char>(msg.wParam))) MessageBeep(0);

@@ -176,6 +176,10 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg)
             continue;
         if (virt && (a.fVirt & (FSHIFT | FCONTROL | FALT)) != mods)
             continue;
+        // A control character written as "^X" is Control with a letter, not
+        // the key that types the same character alone (Tab, Backspace, Return).
+        if (!virt && a.key < 0x20 && !(mods & FCONTROL))
+            continue;
         SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
         return 1;
     }

@@ -1,7 +1,10 @@
 // The toolbar: a row (or rows, at TBSTATE_WRAP) of image buttons and
-// separators from an image strip. Buttons click on release inside; check
-// buttons toggle, and a run of TBSTYLE_CHECKGROUP buttons keeps one checked.
-// TB_AUTOSIZE docks the bar at its parent's top edge, as wide as the parent.
+// separators from an image strip. A button is its image inside a raised
+// border: pressed it is sunken, checked sunken over a dithered light fill,
+// disabled its image is greyed. Buttons click on release inside; check
+// buttons toggle, and a run of TBSTYLE_CHECKGROUP buttons keeps one checked,
+// also when the program checks one of them. TB_AUTOSIZE docks the bar at its
+// parent's top edge, as wide as the parent.
 #include <algorithm>
 #include <vector>
 
@@ -18,10 +21,12 @@ namespace {
 using namespace win;
 
 constexpr int kSeparatorWidth = 8;
+// A button is at least its image plus this border around it.
+constexpr int kPadX = 7, kPadY = 6;
 
 struct ToolbarState {
     std::vector<TBBUTTON> buttons;
-    int buttonW = 24, buttonH = 22;
+    int buttonW = 24, buttonH = 22;  // as asked; ButtonSize gives the size drawn
     int imageW = 16, imageH = 15;
     std::vector<HBITMAP> strips;  // added bitmaps, their first image index in stripStart
     std::vector<int> stripStart;
@@ -34,21 +39,27 @@ struct ToolbarState {
 
 DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
+SIZE ButtonSize(const ToolbarState* s)
+{
+    return {std::max(s->buttonW, s->imageW + kPadX), std::max(s->buttonH, s->imageH + kPadY)};
+}
+
 std::vector<RECT> Layout(ToolbarState* s)
 {
     std::vector<RECT> out;
+    const SIZE button = ButtonSize(s);
     int x = 0, y = 0;
     for (const TBBUTTON& b : s->buttons) {
         if (b.fsState & TBSTATE_HIDDEN) {
             out.push_back({x, y, x, y});
             continue;
         }
-        int w = (b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : s->buttonW;
-        out.push_back({x, y, x + w, y + s->buttonH});
+        int w = (b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : button.cx;
+        out.push_back({x, y, x + w, y + button.cy});
         x += w;
         if (b.fsState & TBSTATE_WRAP) {
             x = 0;
-            y += s->buttonH + ((b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : 0);
+            y += button.cy + ((b.fsStyle & TBSTYLE_SEP) ? kSeparatorWidth : 0);
         }
     }
     return out;
@@ -89,18 +100,58 @@ int IndexOf(ToolbarState* s, WPARAM id)
     return -1;
 }
 
-void DrawImage(HDC dc, ToolbarState* s, int image, int x, int y)
+// Calls draw(mem, x) with the memory DC that holds the image and the image's
+// left edge in it; nothing for an image no strip holds.
+template <typename F>
+void WithImage(HDC dc, ToolbarState* s, int image, F&& draw)
 {
     for (size_t k = s->strips.size(); k-- > 0;) {
         if (image < s->stripStart[k])
             continue;
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, reinterpret_cast<HGDIOBJ>(s->strips[k]));
-        BitBlt(dc, x, y, s->imageW, s->imageH, mem, (image - s->stripStart[k]) * s->imageW, 0, SRCCOPY);
+        draw(mem, (image - s->stripStart[k]) * s->imageW);
         SelectObject(mem, old);
         DeleteDC(mem);
         return;
     }
+}
+
+void DrawImage(HDC dc, ToolbarState* s, int image, int x, int y)
+{
+    WithImage(dc, s, image, [&](HDC mem, int left) { BitBlt(dc, x, y, s->imageW, s->imageH, mem, left, 0, SRCCOPY); });
+}
+
+// The greyed look: the image's figure (what is neither white nor the button
+// face) in the shadow colour over a highlight copy one pixel down and right.
+void DrawGreyedImage(HDC dc, ToolbarState* s, int image, int x, int y)
+{
+    WithImage(dc, s, image, [&](HDC mem, int left) {
+        const COLORREF face = GetSysColor(COLOR_BTNFACE), white = RGB(255, 255, 255);
+        std::vector<bool> figure(static_cast<size_t>(s->imageW) * s->imageH);
+        for (int j = 0; j < s->imageH; ++j)
+            for (int i = 0; i < s->imageW; ++i) {
+                const COLORREF c = GetPixel(mem, left + i, j) & 0xFFFFFF;
+                figure[static_cast<size_t>(j) * s->imageW + i] = c != face && c != white;
+            }
+        for (int pass = 0; pass < 2; ++pass) {
+            const COLORREF ink = GetSysColor(pass ? COLOR_3DSHADOW : COLOR_3DHILIGHT);
+            for (int j = 0; j < s->imageH; ++j)
+                for (int i = 0; i < s->imageW; ++i)
+                    if (figure[static_cast<size_t>(j) * s->imageW + i])
+                        SetPixelV(dc, x + i + 1 - pass, y + j + 1 - pass, ink);
+        }
+    });
+}
+
+// The checked fill: highlight and button face in a checkerboard.
+void FillChecked(HDC dc, const RECT& r)
+{
+    FillSysColor(dc, r, COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_3DHILIGHT);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left + ((r.left + y) & 1); x < r.right; x += 2)
+            SetPixelV(dc, x, y, light);
 }
 
 void Paint(HWND hwnd, ToolbarState* s, HDC dc)
@@ -120,29 +171,42 @@ void Paint(HWND hwnd, ToolbarState* s, HDC dc)
             FillSysColor(dc, {x + 1, r.top + 2, x + 2, r.bottom - 2}, COLOR_3DHILIGHT);
             continue;
         }
-        // A disabled button shows the image it was given: the program sets its disabled look.
-        bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) || (static_cast<int>(i) == s->pressed && s->inside);
+        const bool held = static_cast<int>(i) == s->pressed && s->inside;
+        const bool down = (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) || held;
         RECT inner = DrawControlEdge(dc, r, down ? Edge::Sunken : Edge::Raised);
-        if ((b.fsState & TBSTATE_CHECKED) && !(static_cast<int>(i) == s->pressed && s->inside))
-            FillSysColor(dc, inner, COLOR_3DLIGHT);
+        if ((b.fsState & TBSTATE_CHECKED) && !held && !(b.fsState & TBSTATE_PRESSED))
+            FillChecked(dc, inner);
         int ix = r.left + (r.right - r.left - s->imageW) / 2 + (down ? 1 : 0);
         int iy = r.top + (r.bottom - r.top - s->imageH) / 2 + (down ? 1 : 0);
-        DrawImage(dc, s, b.iBitmap, ix, iy);
+        if (b.fsState & TBSTATE_ENABLED)
+            DrawImage(dc, s, b.iBitmap, ix, iy);
+        else
+            DrawGreyedImage(dc, s, b.iBitmap, ix, iy);
     }
+}
+
+bool InCheckGroup(const ToolbarState* s, int i)
+{
+    return (s->buttons[i].fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP;
+}
+
+// Checks button i of a check group and clears the others of its group: the
+// run of group buttons around it.
+void CheckInGroup(ToolbarState* s, int i)
+{
+    int first = i, last = i;
+    while (first > 0 && InCheckGroup(s, first - 1)) --first;
+    while (last + 1 < static_cast<int>(s->buttons.size()) && InCheckGroup(s, last + 1)) ++last;
+    for (int k = first; k <= last; ++k)
+        s->buttons[k].fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
+    s->buttons[i].fsState |= TBSTATE_CHECKED;
 }
 
 void Click(HWND hwnd, ToolbarState* s, int i)
 {
     TBBUTTON& b = s->buttons[i];
-    if ((b.fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP) {
-        // The run of group buttons around this one: exactly one is checked.
-        int first = i, last = i;
-        auto grouped = [&](int k) { return (s->buttons[k].fsStyle & TBSTYLE_CHECKGROUP) == TBSTYLE_CHECKGROUP; };
-        while (first > 0 && grouped(first - 1)) --first;
-        while (last + 1 < static_cast<int>(s->buttons.size()) && grouped(last + 1)) ++last;
-        for (int k = first; k <= last; ++k)
-            s->buttons[k].fsState &= static_cast<BYTE>(~TBSTATE_CHECKED);
-        b.fsState |= TBSTATE_CHECKED;
+    if (InCheckGroup(s, i)) {
+        CheckInGroup(s, i);
     } else if (b.fsStyle & TBSTYLE_CHECK) {
         b.fsState ^= TBSTATE_CHECKED;
     }
@@ -174,7 +238,7 @@ LRESULT SetStateBit(HWND hwnd, ToolbarState* s, WPARAM id, BYTE bit, bool on)
 void AutoSize(HWND hwnd, ToolbarState* s)
 {
     std::vector<RECT> rects = Layout(s);
-    int height = s->buttonH;
+    int height = ButtonSize(s).cy;
     for (const RECT& r : rects) height = std::max<int>(height, r.bottom);
     int border = (StyleOf(hwnd) & WS_BORDER) ? 2 : 0;
     HWND parent = GetParent(hwnd);
@@ -298,7 +362,15 @@ LRESULT ToolbarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SyncTools(hwnd, s);
         return 0;
     case TB_ENABLEBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_ENABLED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
-    case TB_CHECKBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    case TB_CHECKBUTTON: {
+        int i = IndexOf(s, wParam);
+        if (i >= 0 && InCheckGroup(s, i) && LOWORD(static_cast<uintptr_t>(lParam))) {
+            CheckInGroup(s, i);
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return TRUE;
+        }
+        return SetStateBit(hwnd, s, wParam, TBSTATE_CHECKED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
+    }
     case TB_PRESSBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_PRESSED, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_HIDEBUTTON: return SetStateBit(hwnd, s, wParam, TBSTATE_HIDDEN, LOWORD(static_cast<uintptr_t>(lParam)) != 0);
     case TB_ISBUTTONENABLED:

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Ombrix needs (Debian 12, as root).
+# Installs what building, running, testing and fuzzing Ombrix needs (Debian 12, as root).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs xvfb xauth
-  povray python3-scipy
+  povray python3-scipy libosmesa6-dev clang libclang-rt-14-dev
+  view3dscene assimp-utils texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -80,7 +80,9 @@ BitmapLayer* Prepare(ViewInfo* view, int32_t code, bool text)
     return l;
 }
 
-void Close(ViewInfo* view)
+} // namespace
+
+void BitmapFreeView(ViewInfo* view)
 {
     BitmapView* b = Data(view);
     for (BitmapLayer& l : b->layers)
@@ -92,6 +94,8 @@ void Close(ViewInfo* view)
     if (gOpenViews > 0)
         --gOpenViews;
 }
+
+namespace {
 
 void Clear(ViewInfo* view, int32_t mask)
 {
@@ -166,7 +170,7 @@ ViewInfo* OpenOnDiag(diag::DisplayInfo* owner, diag::DiagInfo* diag)
 void CloseOnDiag(ViewInfo* view)
 {
     DetachView(view);
-    Close(view);
+    BitmapFreeView(view);
 }
 
 } // namespace
@@ -205,7 +209,7 @@ ViewInfo* BitmapOpenView(int32_t originX, int32_t originY, int32_t width, int32_
     view->height = height;
     ++gOpenViews;
     if (!ok) {
-        Close(view);
+        BitmapFreeView(view);
         return nullptr;
     }
     return view;

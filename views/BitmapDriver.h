@@ -36,6 +36,9 @@ extern const ViewDriver kBitmapViewDriver;
 
 ViewInfo* BitmapOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window);
+// Frees the view and its buffers; no dialog is told (the CloseView slot
+// also unhooks the dialog and saves its rectangle).
+void BitmapFreeView(ViewInfo* view);
 // The merged layers copied to the view origin of dc.
 void BitmapShowTo(ViewInfo* view, win::HDC dc);
 // Views of this driver still open; the exit handler beeps when there are any.

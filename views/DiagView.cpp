@@ -28,6 +28,7 @@ ViewInfo* AttachView(ViewInfo* view, diag::DisplayInfo* owner, diag::DiagInfo* d
     if (diag::ProcInfo* info = diag->procInfo; info && !diag->embeddedDisplay) {
         info->paint = paint;
         info->paintArgument = view;
+        info->resize = [](void* v) { ResizeView(static_cast<ViewInfo*>(v)); };
     }
     return view;
 }
@@ -46,6 +47,7 @@ void DetachView(ViewInfo* view)
     if (diag::DiagInfo* d = view->diag; d && d->procInfo && d->procInfo->paintArgument == view) {
         d->procInfo->paint = nullptr;
         d->procInfo->paintArgument = nullptr;
+        d->procInfo->resize = nullptr;
     }
     // The dialog's handle is null once it was closed; the view's copy would be stale.
     win::HWND window = view->diag ? view->diag->window : view->window;

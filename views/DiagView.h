@@ -20,13 +20,14 @@ using OpenViewAtRect = ViewInfo* (*)(int32_t x, int32_t y, int32_t width, int32_
 ViewInfo* OpenInDiag(diag::DisplayInfo* owner, diag::DiagInfo* diag, int32_t widthMultiple, OpenViewAtRect open,
                      diag::PaintCallback paint);
 // Records owner and diag in view and makes the dialog's paint call paint with
-// the view; view itself (null stays null). A dialog with an embedded display
-// keeps its display's painter: both share the one hook.
+// the view, and its changes of size ResizeView; view itself (null stays null).
+// A dialog with an embedded display keeps its display's painter: both share
+// the one hook.
 ViewInfo* AttachView(ViewInfo* view, diag::DisplayInfo* owner, diag::DiagInfo* diag, diag::PaintCallback paint);
 // Saves window's screen rectangle (left, top, right, bottom) into rect; false
 // (rect untouched) without a window.
 bool SaveWindowRect(win::HWND window, int32_t rect[4]);
-// Removes the view's paint hook from its dialog and saves the dialog window's
+// Removes the view's paint and size hooks from its dialog and saves the dialog window's
 // screen rectangle into the owner's saved dialog rectangle (nothing saved when
 // the dialog was closed first).
 void DetachView(ViewInfo* view);

@@ -44,6 +44,7 @@ using ViewCallback = void (*)(ViewInfo* view, void* argument);
 struct ViewState {
     int32_t flags = kViewObjects | kViewPyramid | kViewAxisCross;
     int32_t index = 3;  // 0 plan, 1 front, 2 side, 3 perspective
+    int32_t staleLayers = 0;  // layers a change of the flags left stale: cleared by the next frame
     ViewHistory histories[kViewKinds] = {};
     ViewWindow* current = nullptr;
     model::Pool historyPool;

@@ -23,7 +23,9 @@ win::RGBQUAD Quad(win::COLORREF c)
             static_cast<win::BYTE>(c & 0xff), 0};
 }
 
-void Close(ViewInfo* view)
+} // namespace
+
+void NibbleFreeView(ViewInfo* view)
 {
     NibbleView* n = Data(view);
     model::Pool* pool = &gNibblePool;
@@ -32,6 +34,8 @@ void Close(ViewInfo* view)
     model::MemFree(pool, n);
     model::MemFree(pool, view);
 }
+
+namespace {
 
 void Clear(ViewInfo* view, int32_t mask) { NibbleClear(&Data(view)->buffer, mask); }
 
@@ -68,7 +72,7 @@ ViewInfo* OpenOnDiag(diag::DisplayInfo* owner, diag::DiagInfo* diag)
 void CloseOnDiag(ViewInfo* view)
 {
     DetachView(view);
-    Close(view);
+    NibbleFreeView(view);
 }
 
 } // namespace

@@ -37,6 +37,9 @@ extern const ViewDriver kNibbleViewDriver;
 // or device resource cannot be made.
 ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_t height,
                          win::HWND window);
+// Frees the view and its buffers; no dialog is told (the CloseView slot
+// also unhooks the dialog and saves its rectangle).
+void NibbleFreeView(ViewInfo* view);
 // The merged layers copied 1:1 to the view origin of dc (the paint callback
 // and ShowView).
 void NibbleShowTo(ViewInfo* view, win::HDC dc);

@@ -1,5 +1,6 @@
 #include "views/ViewDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Window.h"
@@ -29,32 +30,35 @@ struct DriverChoice {
     const ViewDriver* driver;
     int32_t widthMultiple;
     ViewInfo* (*open)(int32_t x, int32_t y, int32_t width, int32_t height, win::HWND window);
+    void (*free)(ViewInfo* view);
 };
-const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, NibbleOpenView},
-                               {&kBitmapViewDriver, kBitmapWidthMultiple, BitmapOpenView}};
+const DriverChoice kDrivers[] = {{&kNibbleViewDriver, kNibbleWidthMultiple, NibbleOpenView, NibbleFreeView},
+                               {&kBitmapViewDriver, kBitmapWidthMultiple, BitmapOpenView, BitmapFreeView}};
 const DriverChoice* gChosen = nullptr;
 bool gExitRegistered = false;
 
-// Focus, the exit handler, then open with the chosen driver or else with
-// each in turn, keeping the first that opens.
+// The exit handler, then open with the chosen driver or else with each in
+// turn, keeping the first that opens; then the focus, which a toolkit dialog
+// keeps for the view attached to it by now.
 template <typename Open>
 ViewInfo* OpenWithDriver(win::HWND window, Open open)
 {
-    if (window)
-        win::SetFocus(window);
     if (!gExitRegistered) {
         std::atexit(BitmapDriverExit);
         gExitRegistered = true;
     }
+    ViewInfo* view = nullptr;
     for (const DriverChoice& d : kDrivers) {
         if (gChosen && gChosen != &d)
             continue;
-        if (ViewInfo* view = open(d)) {
+        if ((view = open(d))) {
             gChosen = &d;
-            return view;
+            break;
         }
     }
-    return nullptr;
+    if (window)
+        win::SetFocus(window);
+    return view;
 }
 
 } // namespace
@@ -66,6 +70,30 @@ ViewInfo* OpenViewAt(win::HWND window, int32_t clientWidth, int32_t clientTop, i
         const ViewRect r = ViewRectangle(clientWidth, clientTop, clientBottom, controlsBottom, d.widthMultiple);
         return d.open(r.x, r.y, r.width, r.height, window);
     });
+}
+
+void ResizeView(ViewInfo* view)
+{
+    const DriverChoice* d = nullptr;
+    for (const DriverChoice& c : kDrivers)
+        if (view && c.driver == view->driver)
+            d = &c;
+    if (!d || !view->diag)
+        return;
+    const ViewRect r = DiagViewRect(view->diag, d->widthMultiple);
+    if (r.x == view->originX && r.y == view->originY && r.width == view->width && r.height == view->height)
+        return;
+    ViewInfo* fresh = d->open(r.x, r.y, r.width, r.height, view->window);
+    if (!fresh)
+        return;
+    // The caller's record takes the new layers; the old ones leave with the other record.
+    const ViewInfo old = *view;
+    *view = *fresh;
+    view->diag = old.diag;
+    view->owner = old.owner;
+    view->resized = 1;
+    *fresh = old;
+    d->free(fresh);
 }
 
 void CloseViewSaving(ViewInfo* view, int32_t savedRect[4])
@@ -134,6 +162,24 @@ void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
 
 void DrawCorner(ViewInfo* view, const int32_t a[2], const int32_t b[2], int32_t code)
 {
+    if ((code & kDrawXor) && !(code & kDrawDotted)) {
+        // Toggled pixel by pixel, each pixel of the outline once: sides drawn as
+        // lines would toggle the corners they share twice where a driver's lines
+        // include both end points.
+        const int32_t x0 = std::min(a[0], b[0]), x1 = std::max(a[0], b[0]);
+        const int32_t y0 = std::min(a[1], b[1]), y1 = std::max(a[1], b[1]);
+        for (int32_t x = x0; x <= x1; ++x) {
+            DrawPoint(view, x, y0, code);
+            if (y1 != y0)
+                DrawPoint(view, x, y1, code);
+        }
+        for (int32_t y = y0 + 1; y < y1; ++y) {
+            DrawPoint(view, x0, y, code);
+            if (x1 != x0)
+                DrawPoint(view, x1, y, code);
+        }
+        return;
+    }
     if (a[0] == b[0] || a[1] == b[1]) {
         DrawLine(view, a[0], a[1], b[0], b[1], code);
         return;

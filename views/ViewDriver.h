@@ -36,6 +36,7 @@ struct ViewInfo {
     int32_t originX, originY;  // in the dialog's client area
     int32_t width, height;
     void* driverData;
+    int32_t resized;  // the layers were made again at a new size: the next frame redraws everything
 };
 
 struct ViewDriver {
@@ -78,6 +79,11 @@ void CloseView(ViewInfo* view);
 // Saves the window's screen rectangle (left, top, right, bottom) into
 // savedRect, when given, then the driver closes the view.
 void CloseViewSaving(ViewInfo* view, int32_t savedRect[4]);
+// Makes the layers of a view in a toolkit dialog again for the dialog's free
+// client area as it is now, when that changed; the record stays where it is
+// and the view is marked resized. Keeps the view as it was when the new layers
+// cannot be made.
+void ResizeView(ViewInfo* view);
 // The driver chosen by the first successful open; null before.
 const ViewDriver* ChosenViewDriver();
 

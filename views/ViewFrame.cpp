@@ -15,7 +15,8 @@ using model::Wire;
 
 ObjectNode* Next(ObjectNode* o) { return static_cast<ObjectNode*>(o->next.get()); }
 ObjectNode* FirstSub(ObjectNode* o) { return static_cast<ObjectNode*>(o->subObjects.first.get()); }
-ObjectNode* FirstObject(GlobalNode* scene) { return static_cast<ObjectNode*>(scene->objects.first.get()); }
+// A frame without a scene (the Object editor's) draws only the grid, the overlay and the axis cross.
+ObjectNode* FirstObject(GlobalNode* scene) { return scene ? static_cast<ObjectNode*>(scene->objects.first.get()) : nullptr; }
 
 template <typename F>
 void ForEachWire(ObjectNode* first, F&& f)
@@ -46,26 +47,6 @@ const float kCrossTemplate[kCrossPoints][3] = {
     {18, 0, 2},  {14, 0, 2},  {18, 0, -2}, {0, 14, 2},  {0, 14, 0},  {0, 18, 0},  {0, 18, 2},
     {0, 16, -2}, {0, 14, -2}, {-2, 0, 14}, {-2, 0, 18}, {2, 0, 14},  {2, 0, 18}};
 
-void SetFixedWire(Wire* w, float* points, float* projected, int32_t count, uint16_t* edges, int32_t edgeCount,
-                  int16_t* segments)
-{
-    w->points = points;
-    w->projected = projected;
-    w->pointCount = w->pointCapacity = count;
-    w->edges = edges;
-    w->sharedEdges = 1;
-    w->edgeCount = edgeCount;
-    w->segments = segments;
-    w->flags = model::kWireEdges | model::kWirePoints;
-}
-
-// Re-projects a helper wire and makes it drawable in this frame.
-void Reproject(Wire* w)
-{
-    w->flags &= ~(model::kWireProjected | model::kWireClipped | model::kWireDrawn);
-    ProjectWire(w);
-}
-
 void DrawNames(ViewInfo* view, ObjectNode* first, int32_t cleared)
 {
     for (ObjectNode* o = first; o; o = Next(o)) {
@@ -91,15 +72,41 @@ void DrawNames(ViewInfo* view, ObjectNode* first, int32_t cleared)
 
 } // namespace
 
+void SetFixedWire(Wire* w, float* points, float* projected, int32_t count, uint16_t* edges, int32_t edgeCount,
+                  int16_t* segments)
+{
+    w->points = points;
+    w->projected = projected;
+    w->pointCount = w->pointCapacity = count;
+    w->edges = edges;
+    w->sharedEdges = 1;
+    w->edgeCount = edgeCount;
+    w->segments = segments;
+    w->flags = model::kWireEdges | model::kWirePoints;
+}
+
+void ReprojectWire(Wire* w)
+{
+    w->flags &= ~(model::kWireProjected | model::kWireClipped | model::kWireDrawn);
+    ProjectWire(w);
+}
+
 int32_t SetViewFlags(int32_t flags)
 {
     ViewState& s = GetViewState();
     const int32_t previous = s.flags;
+    const int32_t changed = previous ^ flags;
     s.flags = flags;
-    if ((previous ^ flags) & kViewAxisCross)
+    if (changed & kViewAxisCross)
         InvalidateAxisCross();
-    if ((previous ^ flags) & kViewGrid)
+    // Objects and their names lie in layers 0 and 1, the grid in layer 1;
+    // the pyramid and the cross are in layer 2, which every frame clears.
+    if (changed & (kViewObjects | kViewNames))
+        s.staleLayers |= 3;
+    if (changed & kViewGrid) {
         ResetGridSegments();
+        s.staleLayers |= 2;
+    }
     return previous;
 }
 
@@ -193,7 +200,7 @@ int MakeGridSegments()
     g.pointCount = n;
     g.edgeCount = n / 2;
     g.flags |= model::kWirePoints;
-    Reproject(&g);
+    ReprojectWire(&g);
     return 1;
 }
 
@@ -224,8 +231,8 @@ void MakeCameraPyramid(const GlobalNode* scene)
     SetFixedWire(&s.pyramidRectangle, gPyramidPoints, gPyramidProjected, kPyramidPoints, gRectangleEdges, 4,
                  gRectangleSegments);
     SetFixedWire(&s.pyramidRays, gPyramidPoints, gPyramidProjected, kPyramidPoints, gRayEdges, 5, gRaySegments);
-    Reproject(&s.pyramidRectangle);
-    Reproject(&s.pyramidRays);
+    ReprojectWire(&s.pyramidRectangle);
+    ReprojectWire(&s.pyramidRays);
 }
 
 void MakeAxisCross()
@@ -259,9 +266,17 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
 {
     ViewState& s = GetViewState();
     ObjectNode* objects = FirstObject(scene);
+    if (view->resized) {
+        // New, empty layers of another size: every wire is clipped and drawn again.
+        view->resized = 0;
+        s.staleLayers = 7;
+        ForEachWire(objects, [](Wire* w) { w->flags &= ~model::kWireClipped; });
+        ResetGridSegments();
+        InvalidateAxisCross();
+    }
     int32_t cleared = 7;
     if (s.flags & kViewObjects) {
-        cleared = 4;
+        cleared = 4 | s.staleLayers;
         ForEachWire(objects, [&](Wire* w) {
             if (!(w->flags & model::kWireDrawn))
                 cleared |= (w->flags & model::kWireMarked) ? 1 : 2;
@@ -283,6 +298,7 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
     } else {
         ClearView(view, 7);
     }
+    s.staleLayers = 0;
     if (cleared & 2) {
         s.grid.flags &= ~model::kWireDrawn;
         if (MakeGridSegments())

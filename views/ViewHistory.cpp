@@ -82,12 +82,14 @@ int PopView(float origin[3], float size[3], float direction1[3], float direction
     ViewWindow* cur = gState.current;
     if (!cur || gState.histories[cur->kind].count < 2)
         return 0;
-    ViewHistory& h = gState.histories[cur->kind];
-    ViewWindow* last = Last(cur->kind);
+    // The current entry may be the one freed here: keep its kind first.
+    const int32_t curKind = cur->kind;
+    ViewHistory& h = gState.histories[curKind];
+    ViewWindow* last = Last(curKind);
     model::ListRemove(&h.entries, last);
     model::MemFree(&gState.historyPool, last);
     --h.count;
-    ViewWindow* w = Last(cur->kind);
+    ViewWindow* w = Last(curKind);
     gState.current = w;
     Apply(w);
     Output(w, origin, size, direction1, direction2);

@@ -157,6 +157,10 @@ void RotationPoints(ShapeNode* shape, const SplineCurve* c, int32_t* count)
 
 } // namespace
 
+SplineCurve* ShapeProfileCurve(ShapeNode* shape) { return TakeProfile(shape); }
+
+bool ShapeSurfaceCurves(ShapeNode* shape, SplineCurve** u, SplineCurve** v) { return TakeSurface(shape, u, v); }
+
 int32_t NetPointCount(ShapeNode* shape, int32_t number)
 {
     const int32_t n = WireResolution();

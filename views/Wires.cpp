@@ -320,6 +320,12 @@ void FreeWires(ObjectNode* first)
     }
 }
 
+void FreeShapeWire(ShapeNode* shape)
+{
+    FreeWire(shape->wire);
+    shape->wire = nullptr;
+}
+
 void FreeWirePool()
 {
     // Every block of the wire pool is a Wire; its arrays live in its own pool.

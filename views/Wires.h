@@ -38,6 +38,8 @@ model::Pool* WirePool();
 
 int AllocWires(ObjectNode* first);
 void FreeWires(ObjectNode* first);
+// Frees one shape's wire and clears its slot.
+void FreeShapeWire(ShapeNode* shape);
 void FreeWirePool();
 
 // Points the shape's wire needs at the current resolution (0 for kinds
@@ -57,6 +59,19 @@ void CutoutExtent(const ListHead* conditions, float extent[4]);
 // Limits the wire's extent to lowU/lowV .. 1 and returns the signed number of
 // segments around the circle: negative for an open arc, 0 for an empty extent.
 int32_t RingSteps(Wire* wire, double lowU, double lowV);
+
+// The profile of a Spline-Curve or Spline-Rotation, and the two curves of a
+// spline net, re-based onto the record and checked against its size; null
+// (false) when the record's counts do not fit it.
+model::SplineCurve* ShapeProfileCurve(ShapeNode* shape);
+bool ShapeSurfaceCurves(ShapeNode* shape, model::SplineCurve** u, model::SplineCurve** v);
+
+// Binds a helper wire to fixed buffers (edges not owned): points and edges
+// built, not yet projected.
+void SetFixedWire(Wire* wire, float* points, float* projected, int32_t count, uint16_t* edges, int32_t edgeCount,
+                  int16_t* segments);
+// Projects a helper wire again and makes it drawable in this frame.
+void ReprojectWire(Wire* wire);
 
 int32_t TextPointCount(const ObjectNode* object);
 // Text points are made when the wire lacks its points-built flag.

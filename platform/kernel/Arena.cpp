@@ -10,6 +10,12 @@
 // with MADV_DONTNEED once they add up to kPurgePages, and large runs at once.
 // A page map (one word per page) finds the span of any address, which makes
 // ArenaIsBlockStart exact and ArenaFree O(1).
+//
+// Under AddressSanitizer every block gets a poisoned red zone behind it (the
+// previous slot's red zone guards its front), freed blocks and slots never
+// handed out are poisoned, and the range above the used pages stays
+// inaccessible, so overruns and stale or wild offsets are reported. The
+// release build keeps its layout: no red zones, no poisoning.
 #include "platform/kernel/Arena.h"
 
 #include <sys/mman.h>
@@ -20,14 +26,44 @@
 #include <set>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define OMBRIX_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OMBRIX_ARENA_POISON 1
+#endif
+#endif
+#ifdef OMBRIX_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace kernel {
 namespace {
+
+#ifdef OMBRIX_ARENA_POISON
+constexpr bool kPoison = true;
+void Poison(const void* p, size_t n) { ASAN_POISON_MEMORY_REGION(p, n); }
+void Unpoison(const void* p, size_t n) { ASAN_UNPOISON_MEMORY_REGION(p, n); }
+bool IsPoisoned(const void* p) { return __asan_address_is_poisoned(p); }
+#else
+constexpr bool kPoison = false;
+void Poison(const void*, size_t) {}
+void Unpoison(const void*, size_t) {}
+bool IsPoisoned(const void*) { return false; }
+#endif
+
+// Red zone behind a block of n bytes: an eighth of it, 16 to 2048 bytes.
+constexpr size_t RedZone(size_t n)
+{
+    return kPoison ? std::clamp<size_t>((n / 8 + 15) & ~size_t{15}, 16, 2048) : 0;
+}
 
 constexpr size_t kPageShift = 12;
 constexpr size_t kPage = size_t{1} << kPageShift;
 constexpr size_t kSmallMax = 256 * 1024;
 constexpr uint32_t kPurgePages = (64u << 20) >> kPageShift;  // 64 MiB of dirty free pages
 constexpr uint32_t kReleaseAtOncePages = (1u << 20) >> kPageShift;  // runs of 1 MiB and more
+constexpr uint32_t kOpenAheadPages = (1u << 20) >> kPageShift;
 constexpr int32_t kLarge = -1;
 constexpr int32_t kUnused = -2;
 
@@ -77,7 +113,7 @@ public:
     Arena()
     {
         for (size_t bytes = size_t{1} << 32; bytes >= (size_t{64} << 20); bytes /= 2) {
-            void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+            void* p = mmap(nullptr, bytes, kPoison ? PROT_NONE : PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p != MAP_FAILED) {
                 base_ = static_cast<char*>(p);
@@ -95,7 +131,7 @@ public:
             return;
         }
         pageMap_ = static_cast<uint32_t*>(map);
-        top_ = 1;  // page 0 is never handed out: offset 0 is null
+        top_ = accessibleTop_ = 1;  // page 0 is never handed out: offset 0 is null
         spans_.resize(1);
         partial_.assign(classes_.size.size(), 0);
         emptyCache_.assign(classes_.size.size(), 0);
@@ -109,9 +145,10 @@ public:
             return nullptr;
         if (n == 0)
             n = 1;
-        if (n <= kSmallMax)
-            return allocSmall(classes_.byGranule[(n + 15) / 16], n);
-        return allocLarge(n);
+        size_t span = n + RedZone(n);
+        if (span <= kSmallMax)
+            return allocSmall(classes_.byGranule[(span + 15) / 16], n);
+        return allocLarge(n, span);
     }
 
     void free(void* p)
@@ -125,11 +162,13 @@ public:
             inUse_ -= size_t{s.pages} << kPageShift;
             --blocks_;
             pageMap_[s.startPage] = 0;
+            Poison(p, size_t{s.pages} << kPageShift);
             freePages(s.startPage, s.pages, true);
             releaseSpanId(id);
             return;
         }
         *reinterpret_cast<uint32_t*>(p) = s.freeHead;
+        Poison(p, s.slotSize);
         s.freeHead = off;
         --s.used;
         inUse_ -= s.slotSize;
@@ -164,7 +203,8 @@ public:
         uint32_t rel = off - (s.startPage << kPageShift);
         if (s.cls == kLarge)
             return rel == 0;
-        return rel % s.slotSize == 0 && rel / s.slotSize < s.bump;
+        // Under the sanitizer a freed slot is poisoned and so not a block start.
+        return rel % s.slotSize == 0 && rel / s.slotSize < s.bump && !IsPoisoned(p);
     }
 
     ArenaStats stats() const
@@ -215,14 +255,17 @@ private:
         char* slot;
         if (s.freeHead) {
             slot = base_ + s.freeHead;
+            Unpoison(slot, std::max(n, sizeof(uint32_t)));
             s.freeHead = *reinterpret_cast<uint32_t*>(slot);
             std::memset(slot, 0, n);
         } else {
             slot = base_ + (size_t{s.startPage} << kPageShift) + size_t{s.bump} * size;
             ++s.bump;
+            Unpoison(slot, n);
             if (!s.clean)
                 std::memset(slot, 0, n);
         }
+        Poison(slot + n, size - n);
         if (++s.used == s.slots)
             unlinkPartial(id);
         inUse_ += size;
@@ -230,9 +273,9 @@ private:
         return slot;
     }
 
-    void* allocLarge(size_t n)
+    void* allocLarge(size_t n, size_t span)
     {
-        size_t pages = (n + kPage - 1) >> kPageShift;
+        size_t pages = (span + kPage - 1) >> kPageShift;
         if (pages >= totalPages_ || overBudget(pages << kPageShift))
             return nullptr;
         bool clean;
@@ -246,6 +289,8 @@ private:
         s.cls = kLarge;
         pageMap_[start] = id;
         char* p = base_ + (size_t{start} << kPageShift);
+        Unpoison(p, n);
+        Poison(p + n, (pages << kPageShift) - n);
         if (!clean)
             std::memset(p, 0, n);
         inUse_ += pages << kPageShift;
@@ -272,6 +317,7 @@ private:
         s.clean = clean;
         for (uint32_t i = 0; i < pages; ++i)
             pageMap_[start + i] = id;
+        Poison(base_ + (size_t{start} << kPageShift), size_t{pages} << kPageShift);
         pushPartial(id);
         return id;
     }
@@ -347,6 +393,8 @@ private:
             return false;
         start = top_;
         top_ += n;
+        if (kPoison && top_ > accessibleTop_)
+            openPages();
         clean = true;
         return true;
     }
@@ -387,6 +435,16 @@ private:
             purge();
     }
 
+    // Makes the pages up to top_ (and a little beyond, to save calls) accessible.
+    void openPages()
+    {
+        uint32_t upTo = std::min(totalPages_, top_ + kOpenAheadPages);
+        mprotect(base_ + (size_t{accessibleTop_} << kPageShift), size_t{upTo - accessibleTop_} << kPageShift,
+                 PROT_READ | PROT_WRITE);
+        Poison(base_ + (size_t{top_} << kPageShift), size_t{upTo - top_} << kPageShift);
+        accessibleTop_ = upTo;
+    }
+
     void addRun(uint32_t start, uint32_t pages, bool dirty)
     {
         runs_[start] = Run{pages, dirty};
@@ -410,6 +468,7 @@ private:
     uint32_t* pageMap_ = nullptr;
     uint32_t totalPages_ = 0;
     uint32_t top_ = 0;
+    uint32_t accessibleTop_ = 0;  // sanitizer build: pages below are readable
     SizeClasses classes_;
     std::vector<Span> spans_;
     std::vector<uint32_t> spareIds_;

@@ -19,9 +19,11 @@ void ArenaFree(void* p);
 bool ArenaContains(const void* p);
 
 // True when p is where ArenaAlloc places a block: the start of a slot of a
-// live slab span or of a large block. A freed slot of a live slab still
-// qualifies, so callers keep a live mark of their own in the block. Interior
-// pointers, pointers outside the arena and pointers into free pages give false.
+// live slab span or of a large block. A freed slot of a live slab may still
+// qualify (it does in the release build; under the sanitizer it is poisoned
+// and does not), so callers keep a live mark of their own in the block.
+// Interior pointers, pointers outside the arena and pointers into free pages
+// give false.
 bool ArenaIsBlockStart(const void* p);
 
 namespace detail {

@@ -165,6 +165,35 @@ TEST_F(DialogTest, AcceleratorsGiveTheirCommandsAndRadioKeys)
     EXPECT_EQ(diag::BGetRadio(d, 803), 0x190322);
 }
 
+TEST_F(DialogTest, ControlCharacterAcceleratorsWantTheControlKey)
+{
+    diag::DiagInfo* d = Open(650);
+    ASSERT_NE(d, nullptr);
+    auto commands = [&] {
+        std::vector<int32_t> out;
+        for (const Event& e : Events(d))
+            if (e.command)
+                out.push_back(e.command);
+        return out;
+    };
+    auto withControl = [](int key) {
+        platform::KeyDown(win::VK_CONTROL);
+        platform::KeyPress(key);
+        platform::KeyUp(win::VK_CONTROL);
+    };
+    diag::BSetRadio(d, 0x19 << 16 | 802);  // the image button takes the focus
+    ASSERT_EQ(win::GetFocus(), win::GetDlgItem(d->window, 802));
+    platform::KeyPress(win::VK_TAB);
+    EXPECT_EQ(commands(), std::vector<int32_t>{}) << "Tab types ^I but is no Ctrl+I";
+    EXPECT_EQ(win::GetFocus(), win::GetDlgItem(d->window, 811)) << "Tab moves on from an image button";
+    platform::KeyPress(win::VK_BACK);
+    EXPECT_EQ(commands(), std::vector<int32_t>{}) << "Backspace types ^H but is no Ctrl+H";
+    withControl('I');
+    EXPECT_EQ(commands(), std::vector<int32_t>{1524});
+    withControl('H');
+    EXPECT_EQ(commands(), std::vector<int32_t>{804});
+}
+
 TEST_F(DialogTest, TypingInAnEditFieldGivesNoKeyEventsAndLeavingItGivesItsId)
 {
     diag::DiagInfo* d = Open(600);
@@ -177,7 +206,14 @@ TEST_F(DialogTest, TypingInAnEditFieldGivesNoKeyEventsAndLeavingItGivesItsId)
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].command, 820);
     EXPECT_EQ(diag::BGetPos(d, 820), 0) << "the default range is 0..0";
+    char text[8];
+    win::GetDlgItemTextA(d->window, 820, text, sizeof text);
+    EXPECT_STREQ(text, "0") << "the field shows the clamped value";
     diag::BSetRange(d, 820, 0, 100, 0);
+    win::SetFocus(win::GetDlgItem(d->window, 820));
+    win::SendDlgItemMessageA(d->window, 820, win::EM_SETSEL, 0, -1);
+    platform::TypeText("42");
+    Events(d);
     EXPECT_EQ(diag::BGetPos(d, 820), 42);
 }
 

@@ -3,10 +3,12 @@
 #include <cstring>
 
 #include "DialogFixture.h"
+#include "platform/Controls.h"
 
 namespace {
 
 using diagtest::DialogTest;
+using diagtest::Event;
 
 TEST_F(DialogTest, ScrollRangesClampValuesAndPlaceTheThumb)
 {
@@ -62,6 +64,30 @@ TEST_F(DialogTest, IntegerFieldsReadBackClampedValues)
     diag::BSetPos(d, 812, 1);
     EXPECT_EQ(diag::BGetPos(d, 812), 0);
     EXPECT_NE(LogText().find("gadget type not found (ID =   812)"), std::string::npos);
+}
+
+TEST_F(DialogTest, AFieldTypedBeyondItsRangeShowsTheClampedValueEveryTime)
+{
+    diag::DiagInfo* d = Open(600);
+    ASSERT_NE(d, nullptr);
+    diag::BSetRange(d, 820, 0, 100, 0);
+    win::HWND field = win::GetDlgItem(d->window, 820);
+    for (int round = 0; round < 2; ++round) {  // the second time the stored value is already 100
+        SCOPED_TRACE(round);
+        win::SetFocus(field);
+        Events(d);
+        win::SendMessageA(field, win::EM_SETSEL, 0, -1);
+        platform::TypeText("500");
+        platform::KeyPress(win::VK_TAB);  // leaving the field gives its command
+        bool left = false;
+        for (const Event& e : Events(d))
+            left = left || e.command == 820;
+        ASSERT_TRUE(left);
+        EXPECT_EQ(diag::BGetPos(d, 820), 100);
+        char text[16];
+        win::GetDlgItemTextA(d->window, 820, text, sizeof text);
+        EXPECT_STREQ(text, "100");
+    }
 }
 
 TEST_F(DialogTest, TextsAreCutToTheCallersBuffer)

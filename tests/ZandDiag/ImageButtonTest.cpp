@@ -62,6 +62,36 @@ TEST_F(DialogTest, BitmapButtonsAreRadiosAndTogglesByTheirLetter)
     EXPECT_EQ(diag::BGetCheck(d, 811), 1);
 }
 
+TEST_F(DialogTest, BitmapRadiosAndTogglesThatAreOnLookSunken)
+{
+    diag::DiagInfo* d = Open(650);
+    ASSERT_NE(d, nullptr);
+    // The top-left border pixel: the light of a raised edge, the shadow of a sunken one.
+    auto sunken = [&](int32_t id) {
+        platform::RunUntilIdle();
+        const uint32_t corner = diagtest::ClientPixel(win::GetDlgItem(d->window, id), 0, 0);
+        EXPECT_TRUE(corner == 0x808080u || corner == 0xFFFFFFu) << std::hex << corner;
+        return corner == 0x808080u;
+    };
+    diag::BSetRadio(d, 0x19 << 16 | 802);
+    EXPECT_TRUE(sunken(802));
+    EXPECT_FALSE(sunken(803));
+    EXPECT_FALSE(sunken(811));
+    ASSERT_TRUE(platform::ClickControl(d->window, 803));
+    Events(d);
+    EXPECT_FALSE(sunken(802));
+    EXPECT_TRUE(sunken(803));
+    ASSERT_TRUE(platform::ClickControl(d->window, 811));
+    Events(d);
+    ASSERT_EQ(diag::BGetCheck(d, 811), 1);
+    EXPECT_TRUE(sunken(811));
+    diag::BSetCheck(d, 811, 0);
+    EXPECT_FALSE(sunken(811));
+    // A repaint of the whole button keeps the look.
+    win::InvalidateRect(win::GetDlgItem(d->window, 803), nullptr, win::TRUE);
+    EXPECT_TRUE(sunken(803));
+}
+
 TEST_F(DialogTest, EmbeddedDisplayDrawsIntoItsControlAndIsFreedWithTheDialog)
 {
     diag::DiagInfo* d = Open(650);

@@ -140,6 +140,23 @@ TEST_F(ToolbarTest, IconsBecomeButtonsWithRadiosTogglesAndDisabledLooks)
     EXPECT_EQ(win::SendMessageA(d->toolbar, win::TB_GETBITMAP, 812, 0), 3);
 }
 
+TEST_F(ToolbarTest, ARadioSetByMenuOrProgramLeavesOneToolbarRadioChecked)
+{
+    diag::DiagInfo* d = Open(640);
+    ASSERT_NE(d, nullptr);
+    diag::BSetRadio(d, 0x190322);
+    win::PostMessageA(d->window, win::WM_COMMAND, win::MAKEWPARAM(803, 0), 0);  // the menu item
+    std::vector<Event> e = Events(d);
+    ASSERT_FALSE(e.empty());
+    EXPECT_EQ(e.back().command, 0x190323);
+    EXPECT_TRUE(win::SendMessageA(d->toolbar, win::TB_ISBUTTONCHECKED, 803, 0));
+    EXPECT_FALSE(win::SendMessageA(d->toolbar, win::TB_ISBUTTONCHECKED, 802, 0));
+    diag::BSetRadio(d, 0x190322);
+    EXPECT_TRUE(win::SendMessageA(d->toolbar, win::TB_ISBUTTONCHECKED, 802, 0));
+    EXPECT_FALSE(win::SendMessageA(d->toolbar, win::TB_ISBUTTONCHECKED, 803, 0));
+    EXPECT_FALSE(win::SendMessageA(d->toolbar, win::TB_ISBUTTONCHECKED, 811, 0)) << "the toggle is no radio";
+}
+
 TEST_F(ToolbarTest, FillTextsBecomeStatusBarPartsOrderedByTheirLeft)
 {
     diag::DiagInfo* d = Open(640);

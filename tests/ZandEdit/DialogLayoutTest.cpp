@@ -1,8 +1,10 @@
 // Every dialog template of the program, opened as the program opens it: each
-// control lies inside its dialog, no two overlap (group boxes aside), and each
-// text fits its control at the dialog's font.
+// control lies inside its dialog, no two overlap (group boxes aside), each text
+// fits its control at the dialog's font, the mnemonics of a dialog are distinct
+// and every edit field is reached by Tab.
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "ShellFixture.h"
 #include "ZandDiag/Gadgets.h"
@@ -92,10 +94,17 @@ TEST_F(ShellTest, EveryDialogTemplateIsLaidOutCleanly)
         win::RECT client;
         win::GetClientRect(d.window, &client);
         std::vector<Child> children = Children(d.window);
+        std::map<char, int> mnemonics;
         for (const Child& c : children) {
             if (IsToolkitPart(c))
                 continue;
             SCOPED_TRACE(testing::Message() << c.cls << " \"" << c.text << "\" id " << win::GetDlgCtrlID(c.hwnd));
+            for (size_t k = 0; k + 1 < c.text.size(); ++k)
+                if (c.text[k] == '&' && c.text[++k] != '&')
+                    ++mnemonics[static_cast<char>(std::tolower(static_cast<unsigned char>(c.text[k])))];
+            if (c.cls == "Edit") {
+                EXPECT_TRUE(c.style & win::WS_TABSTOP) << "an edit field Tab does not reach";
+            }
             EXPECT_GE(c.rect.left, 0);
             EXPECT_GE(c.rect.top, 0);
             EXPECT_LE(c.rect.right, client.right);
@@ -115,6 +124,8 @@ TEST_F(ShellTest, EveryDialogTemplateIsLaidOutCleanly)
                 EXPECT_LE(lines * need.cy, c.rect.bottom - c.rect.top + (IsGroupBox(c) ? 0 : 2));
             }
         }
+        for (const auto& [key, count] : mnemonics)
+            EXPECT_EQ(count, 1) << "mnemonic '" << key << "' used " << count << " times";
         for (size_t a = 0; a < children.size(); ++a)
             for (size_t b = a + 1; b < children.size(); ++b) {
                 const Child& p = children[a];

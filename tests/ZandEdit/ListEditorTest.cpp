@@ -2,17 +2,17 @@
 // at the ends, deleting the only node, New, Change and the arrow keys.
 #include <vector>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandEdit/TypeTable.h"
 
 namespace {
 
-using namespace edittest;
+using namespace typestest;
 using model::Node;
 
 constexpr int kEditor = 202, kChooser = 207, kList = 1150;
 
-class ListEditorTest : public EditTest {
+class ListEditorTest : public TypesTest {
 protected:
     Node* Add(model::KindCode kind)
     {

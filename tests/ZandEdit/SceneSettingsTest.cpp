@@ -2,7 +2,7 @@
 // real queue; the colour requester wrapper with OK and Cancel.
 #include <cmath>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandDiag/Gadgets.h"
 #include "ZandEdit/ColorPanel.h"
 #include "ZandEdit/NewLights.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace edittest;
+using namespace typestest;
 
 constexpr int kFog = 212, kLimits = 213;
 
@@ -30,11 +30,11 @@ int SliderPosition(int dialog, int id)
     return win::GetScrollPos(Item(dialog, id), win::SB_CTL);
 }
 
-class SettingsTest : public EditTest {
+class SettingsTest : public TypesTest {
 protected:
     void SetUp() override
     {
-        EditTest::SetUp();
+        TypesTest::SetUp();
         edit::ResetSceneSettings();
     }
 };
@@ -174,8 +174,7 @@ TEST_F(SettingsTest, SelectColorStoresOnOkOnly)
 
 TEST_F(SettingsTest, DialogsThatCannotOpenChangeNothing)
 {
-    platform::ClearResourceModules();
-    platform::AddResourceModule(editres::EditTestResources());
+    platform::ClearResourceModules();  // no templates: no dialog opens
     model::Nebular* fog = edit::NewNebular();
     model::SuperSampling* s = edit::NewSuperSampling();
     platform::QueueMessageBoxAnswer(win::IDOK);

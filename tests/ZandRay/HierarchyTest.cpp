@@ -7,6 +7,8 @@
 #include "ZandRay/Hierarchy.h"
 #include "ZandRay/Normals.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/Render.h"
+#include "model/Options.h"
 
 using namespace raytest;
 
@@ -197,7 +199,6 @@ TEST_F(Hierarchy, SubtreeWithMeshesBuildsTheirGridsAndLights)
     PrepareSubtreeMeshes(&pool, root);
     EXPECT_EQ(gRender.lightCount, 1);
     EXPECT_FLOAT_EQ(F<Vec3>(spot, light::kSpotDir).z, -4);  // normalised where it is used
-    FreeCellEntries();
     model::MemFreeAll(&pool);
 }
 
@@ -256,8 +257,69 @@ TEST_F(Hierarchy, PreparingTheEditedWorldWritesOnlyRenderWords)
     EXPECT_EQ(normals[0].y, normals[1].y);
     EXPECT_EQ(normals[0].z, normals[1].z);
     EXPECT_GT(normals[0].z, 0.5f);
-    FreeCellEntries();
     model::MemFreeAll(&pool);
+}
+
+TEST_F(Hierarchy, LaterPreparationsAndRendersLeaveAPreparedMeshGridValid)
+{
+    // Two quads (four triangles, one cell) prepared in the edited world with
+    // their own pool; then a pick, another mesh's preparation and a render of
+    // a copy of the world, each with a pool of its own.
+    Node* a = scene.Object(root, {-20, -20, -20}, {40, 40, 40});
+    Node* m = scene.Mesh(a, 8, 4);
+    mesh::Vertex* v = mesh::Vertices(m);
+    for (int q = 0; q < 2; ++q) {
+        const float x = q ? 2.0f : -10.0f;
+        v[4 * q + 0].position = {x, -5, 0};
+        v[4 * q + 1].position = {x + 8, -5, 0};
+        v[4 * q + 2].position = {x + 8, 5, 0};
+        v[4 * q + 3].position = {x, 5, 0};
+        mesh::Triangles(m)[2 * q] = mesh::Triangle{{4 * q, 4 * q + 1, 4 * q + 2}, {}};
+        mesh::Triangles(m)[2 * q + 1] = mesh::Triangle{{4 * q, 4 * q + 2, 4 * q + 3}, {}};
+    }
+    Node* b = scene.Object(root, {30, -20, -20}, {40, 40, 40});
+    Node* other = scene.Mesh(b, 3, 1);
+    mesh::Vertices(other)[0].position = {35, -5, 0};
+    mesh::Vertices(other)[1].position = {45, -5, 0};
+    mesh::Vertices(other)[2].position = {40, 5, 0};
+    mesh::Triangles(other)[0] = mesh::Triangle{{0, 1, 2}, {}};
+    F<int32_t>(root, global::kWidth) = 4;
+    F<int32_t>(root, global::kHeight) = 3;
+    F<Vec3>(root, global::kEye) = {0, -50, 10};
+    F<Vec3>(root, global::kRight) = {1, 0, 0};
+    F<Vec3>(root, global::kUp) = {0, 0, 1};
+    model::SetDefaultOptionsFile(nullptr);
+
+    // The triangle each ray down onto a meets (-1: none).
+    const Vec3 aims[] = {{-4, -4, 0}, {-8, 4, 0}, {8, -4, 0}, {4, 4, 0}, {0, 0, 0}};
+    auto hits = [&] {
+        std::vector<int32_t> triangles;
+        for (Vec3 p : aims)
+            triangles.push_back(Trace(p + Vec3{0, 0, 50}, {0, 0, -1}) == m ? F<int32_t>(m, mesh::kHitTriangle) : -1);
+        return triangles;
+    };
+    model::Pool meshPool, pickPool, otherPool;
+    PrepareSubtreeMeshes(&meshPool, a);
+    const std::vector<int32_t> fresh = hits();
+    ASSERT_EQ(fresh, (std::vector<int32_t>{0, 1, 2, 3, -1}));
+
+    PickBlock* chain = nullptr;
+    gTrace.nearest = kFar;
+    EXPECT_EQ(PickBoundings(First(), MakeRay({4, 4, 50}, {0, 0, -1}), &chain, &pickPool, 0), 1);
+    EXPECT_EQ(hits(), fresh) << "after a pick";
+    PrepareSubtreeMeshes(&otherPool, b);
+    EXPECT_EQ(Trace({40, -2, 50}, {0, 0, -1}), other);
+    EXPECT_EQ(hits(), fresh) << "after another mesh's preparation";
+    diag::DisplayInfo bare{};
+    bare.kind = diag::kDisplayColor;
+    Node* copy = CopyWorldTree(root, &RenderPool());
+    ASSERT_NE(copy, nullptr);
+    RenderPicture(copy, "copy", &bare, nullptr);
+    EXPECT_EQ(hits(), fresh) << "after a render of a copy";
+    EXPECT_EQ(Trace({40, -2, 50}, {0, 0, -1}), other);
+    model::MemFreeAll(&otherPool);
+    model::MemFreeAll(&pickPool);
+    model::MemFreeAll(&meshPool);
 }
 
 TEST_F(Hierarchy, PickingPreparesEveryTopLevelObjectItVisits)

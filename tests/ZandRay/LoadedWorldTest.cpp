@@ -154,7 +154,6 @@ TEST(LoadedWorld, DamagedWorldsRenderEveryPixel)
             EXPECT_EQ(listed, n);
             picked += n;
         }
-        FreeCellEntries();
         model::MemFreeAll(&pickPool);
         model::MemFreeAll(&loaded);
     }

@@ -21,7 +21,6 @@ struct MeshGrid : ::testing::Test {
         ResetTrace();
         gRender.pool = &scene.pool;
     }
-    void TearDown() override { FreeCellEntries(); }
 
     // T random triangles of about the given size inside [0, 100]^3.
     Node* RandomMesh(int32_t triangles, float size, std::mt19937& gen)
@@ -149,7 +148,6 @@ TEST_F(MeshGrid, Resolution)
     Node* flat = RandomMesh(2000, 5, gen);
     for (int32_t i = 0; i < 6000; ++i)
         mesh::Vertices(flat)[i].position.z = 7;
-    FreeCellEntries();
     F<uint32_t>(flat, mesh::kCells) = 0;
     PrepareMesh(flat);
     EXPECT_EQ(F<int32_t>(flat, mesh::kResolution), 1);

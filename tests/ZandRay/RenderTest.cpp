@@ -295,6 +295,48 @@ TEST_F(Render, PreviewSaveLightsFromTheEyeByTheSceneBox)
     model::MemFreeAll(&pool);
 }
 
+TEST_F(Render, PreviewSaveEyeLightStaysFinite)
+{
+    // A black half-mirror ball: the picture shows only what it reflects, so
+    // the eye light's intensity must not matter, however far the scene box
+    // centre lies (an infinite intensity times black gave NaN).
+    model::Pool pool;
+    model::GlobalNode* world = BallWorld(&pool);
+    model::Material* mirror = model::AllocMaterial(&pool);
+    F<float>(mirror, 72) = 0.5f;    // reflection
+    F<float>(mirror, 84) = 100000;  // no highlight
+    model::ListAddTail(HeadAt(HeadAt(world->objects.first, object::kShapes)->first, shape::kMaterials), mirror);
+    auto preview = [&](const char* name) {
+        Picture p;
+        RowSink sink{Collect, &p};
+        EXPECT_EQ(PreviewSave(world, (dir + "/" + name).c_str(), &sink), kRenderDone) << name;
+        return p;
+    };
+    const Picture near = preview("near.jpg");
+    ASSERT_EQ(near.pixels.size(), 160u * 120u);
+    EXPECT_NE(near.pixels[60 * 160 + 80], 0u);  // the reflected background
+    // An empty object about 1e38 away puts the centre there.
+    model::ObjectNode* far = model::AllocObject(&pool, 1, "far");
+    far->boxOrigin = {0, 3e38f, 0};
+    far->boxSize = {1, 1, 1};
+    model::ListAddTail(&world->objects, far);
+    EXPECT_EQ(preview("far.jpg").pixels, near.pixels);
+    EXPECT_EQ(gRender.lightCount, 1);
+    // An eye that is not finite gets no light and sees the background: each
+    // row the gradient's colour at its height, as at the near picture's edge.
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        world->eye.x = bad;
+        const Picture p = preview("bad.jpg");
+        EXPECT_EQ(gRender.lightCount, 0) << bad;
+        ASSERT_EQ(p.pixels.size(), near.pixels.size());
+        int32_t wrong = 0;
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            wrong += p.pixels[i] != near.pixels[i / 160 * 160];
+        EXPECT_EQ(wrong, 0) << bad;
+    }
+    model::MemFreeAll(&pool);
+}
+
 TEST_F(Render, ThumbnailBesideTheObjectFile)
 {
     model::Pool pool;

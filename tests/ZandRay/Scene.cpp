@@ -175,6 +175,7 @@ void ResetTrace()
     gTrace = TraceState{};
     gRender = RenderSettings{};
     gRender.minimumDistance = 0.001f;
+    ResetCellEntries();
     model::SetRandomSeed(1);
 }
 

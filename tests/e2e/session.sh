@@ -7,7 +7,7 @@ set -euo pipefail
 ombrix=$1
 # Script lines: Save with Ctrl+S; File > Exit.
 save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
-leave=$'keydown MENU\nkey F\nkeyup MENU\nkey X'
+leave=$'keydown MENU\nkey F\nkeyup MENU\ntype x'
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -27,7 +27,7 @@ $save
 keydown MENU
 key F
 keyup MENU
-key V
+type v
 type $work/preview.jpg
 key RETURN
 keydown MENU

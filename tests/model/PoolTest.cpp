@@ -140,4 +140,37 @@ TEST(Pool, ExhaustedBudgetGivesNull)
     MemFreeAll(&pool);
 }
 
+#ifdef OMBRIX_SANITIZE
+// Under AddressSanitizer the arena poisons a red zone behind every block, freed
+// blocks and the pages it has not handed out: each access here must end the
+// process with the sanitizer's report.
+TEST(PoolDeathTest, SanitizerReportsAccessesOutsideLiveBlocks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static Pool pool;
+    struct Case {
+        const char* what;
+        void (*touch)();
+    };
+    const Case cases[] = {
+        {"one byte past a small block",
+         [] { static_cast<volatile char*>(MemAlloc(&pool, 100))[100] = 1; }},
+        {"one byte past a large block",
+         [] { static_cast<volatile char*>(MemAlloc(&pool, 300000))[300000] = 1; }},
+        {"one byte before a block's header",
+         [] { (reinterpret_cast<volatile char*>(static_cast<BlockHeader*>(MemAlloc(&pool, 40)) - 1))[-1] = 1; }},
+        {"a freed block",
+         [] {
+             auto* p = static_cast<volatile char*>(MemAlloc(&pool, 64));
+             MemFree(&pool, const_cast<char*>(p));
+             (void)p[8];
+         }},
+        {"an offset beyond the used pages",
+         [] { (void)*static_cast<volatile char*>(kernel::ArenaPointer(0xfff00000u)); }},
+    };
+    for (const Case& c : cases)
+        EXPECT_DEATH(c.touch(), "AddressSanitizer: (use-after-poison|SEGV)") << c.what;
+}
+#endif
+
 } // namespace

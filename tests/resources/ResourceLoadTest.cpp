@@ -125,7 +125,8 @@ TEST_F(ResourceLoad, AcceleratorsTranslateThroughTheQueue)
     };
     const int F5 = win::VK_F1 + 4;
     keys_({{win::VK_CONTROL, true}, {'S', true}, {'S', false}, {win::VK_CONTROL, false}});
-    keys_({{win::VK_BACK, true}, {win::VK_BACK, false}});  // Backspace types character 8, which is Ctrl+H
+    keys_({{win::VK_BACK, true}, {win::VK_BACK, false}});  // Backspace types character 8 but is no Ctrl+H
+    keys_({{win::VK_CONTROL, true}, {'H', true}, {'H', false}, {win::VK_CONTROL, false}});
     platform::TypeText("a");  // a character accelerator: the character comes from the text input
     pump();
     keys_({{F5, true}, {F5, false}});

@@ -3,7 +3,10 @@
 // hook that redraws the view and the dialog rectangle saved at close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZandDiag/Dialog.h"
+#include "ZandDiag/Gadgets.h"
 #include "platform/Gdi.h"
 #include "platform/Input.h"
 #include "platform/Resources.h"
@@ -11,7 +14,10 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "views/BitmapDriver.h"
+#include "views/EditorView.h"
 #include "views/NibbleDriver.h"
+#include "views/Wires.h"
+#include "ViewFixtures.h"
 
 namespace viewsres {
 const platform::ResourceModule& ViewsTestResources();
@@ -151,8 +157,7 @@ TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
     EXPECT_EQ(ChosenViewDriver(), &kNibbleViewDriver);
     EXPECT_EQ(view->driver, &kNibbleViewDriver);
     EXPECT_EQ(dialog.procInfo->paintArgument, view);
-    win::HWND focus = win::GetFocus();
-    EXPECT_TRUE(focus == dialog.window || win::IsChild(dialog.window, focus));
+    EXPECT_EQ(win::GetFocus(), dialog.window) << "the dialog keeps the keyboard for its view";
     // A second view on the same dialog comes from the kept driver, too.
     ViewInfo* second = OpenView(&owner, &dialog);
     ASSERT_NE(second, nullptr);
@@ -161,6 +166,113 @@ TEST_F(DiagViewTest, FrontEndKeepsTheFirstDriverThatOpensAndFocusesTheDialog)
     CloseView(view);
     CloseView(nullptr);
     EXPECT_NE(owner.savedDialogRect[2], 0);
+}
+
+TEST_F(DiagViewTest, AClickInTheViewGivesTheArrowKeysBackToTheView)
+{
+    ViewInfo* view = OpenView(&owner, &dialog);
+    ASSERT_NE(view, nullptr);
+    // The key events and commands WaitDiag gives for the waiting messages.
+    auto events = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;  // command, key code
+        win::MSG msg;
+        while (win::PeekMessageA(&msg, nullptr, 0, 0, win::PM_NOREMOVE)) {
+            const int32_t command = diag::WaitDiag(&dialog);
+            const int32_t code = diag::GetEventClass(&dialog) == 3 ? diag::GetEventCode(&dialog) : 0;
+            if (command || code)
+                out.push_back({command, code});
+        }
+        return out;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> pan = {{0, 38}};
+    diag::BSetRadio(&dialog, 0x190322);
+    ASSERT_EQ(win::GetFocus(), win::GetDlgItem(dialog.window, 802)) << "the radio took the focus";
+    win::POINT inside{view->originX + view->width / 2, view->originY + view->height / 2};
+    win::ClientToScreen(dialog.window, &inside);
+    platform::Click(inside.x, inside.y);
+    events();
+    EXPECT_EQ(win::GetFocus(), dialog.window);
+    platform::KeyPress(win::VK_RIGHT);
+    EXPECT_EQ(events(), pan);
+    EXPECT_EQ(diag::BGetRadio(&dialog, 802), 0x190322) << "the arrow chose no other radio";
+    CloseView(view);
+}
+
+TEST_P(DiagViewTest, AMaximisedDialogAndItsViewFollowTheScreen)
+{
+    const ViewDriver* driver = GetParam();
+    const int32_t multiple = driver == &kNibbleViewDriver ? 8 : 16;
+    platform::SetScreenMode(1024, 768, 32);
+    diag::DiagInfo big{};
+    ASSERT_NE(diag::OpenDiag(&owner, &big, 901), 0);
+    ASSERT_TRUE(win::IsZoomed(big.window));
+    ViewInfo* view = driver->OpenView(&owner, &big);
+    ASSERT_NE(view, nullptr);
+    // The view fills the free client area of the dialog as it is now.
+    auto expectFilled = [&] {
+        win::RECT client;
+        win::GetClientRect(big.window, &client);
+        EXPECT_EQ(view->width, client.right / multiple * multiple);
+        EXPECT_EQ(view->originY, big.controlsBottom);
+        EXPECT_EQ(view->height, client.bottom - big.controlsBottom);
+        EXPECT_EQ(view->viewport.width, view->width);
+        EXPECT_EQ(view->viewport.height, view->height);
+    };
+    expectFilled();
+
+    views_test::TestWorld world;
+    model::ObjectNode* o = world.AddObject("box");
+    auto* box = world.AddShape<model::SolidShape>(o, 0x50000006);
+    box->direction1 = {80, 0, 0}, box->direction2 = {0, 80, 0}, box->direction3 = {0, 0, 10};
+    box->base = {10, 10, 0};
+    SetWireResolution(16);
+    ASSERT_EQ(AllocWires(o), 1);
+    SizeWires(o);
+    MakeWireEdges(o);
+    MakeWirePoints(o);
+    float min[3] = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, max[3] = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+    ObjectBoxes(o, min, max, 0.1);
+    const float origin[3] = {0, 0, -50}, size[3] = {100, 100, 100}, zero[3] = {0, 0, 0};
+    ClearViews();
+    ViewState& state = GetViewState();
+    state.flags = kViewObjects;  // the objects alone, whatever earlier tests left
+    state.positionMark = nullptr;
+    state.index = kViewPlan;
+    ASSERT_EQ(PushView(origin, size, zero, zero, kViewPlan, 0), 1);
+    DrawView(view, world.root);
+    // The box's right edge at x = 90 lies at 0.9 of the view's width.
+    auto rightEdge = [&] {
+        int32_t right = 0;
+        for (int32_t i = 0; i < box->wire->segmentCount; ++i)
+            right = std::max<int32_t>({right, box->wire->segments[4 * i], box->wire->segments[4 * i + 2]});
+        return right;
+    };
+    EXPECT_NEAR(rightEdge(), 0.9 * view->width, 2);
+
+    platform::SetScreenMode(800, 600, 32);
+    platform::RunUntilIdle();
+    win::RECT frame;
+    win::GetWindowRect(big.window, &frame);
+    EXPECT_GE(frame.right - frame.left, 800);
+    EXPECT_LT(frame.right - frame.left, 820) << "the dialog follows the screen";
+    expectFilled();
+    // The next frame draws every wire again at the new size.
+    DrawView(view, world.root);
+    EXPECT_NEAR(rightEdge(), 0.9 * view->width, 2);
+    const int16_t* s = box->wire->segments;
+    auto bitmapLayer = [&](int i) {
+        return win::GetPixel(static_cast<BitmapView*>(view->driverData)->layers[i].dc, s[0], s[1]) !=
+               win::RGB(255, 255, 255);
+    };
+    const bool drawn = driver == &kNibbleViewDriver
+                           ? (NibbleAt(&static_cast<NibbleView*>(view->driverData)->buffer, s[0], s[1]) & 3) != 0
+                           : bitmapLayer(0) || bitmapLayer(1);
+    EXPECT_TRUE(drawn) << "the box is drawn into the new layers";
+
+    driver->CloseView(view);
+    ClearViews();
+    FreeWirePool();
+    diag::CloseDiag(&big);
 }
 
 TEST_F(DiagViewTest, ClosingTheDialogFirstLeavesTheSavedRectangle)

@@ -312,6 +312,61 @@ TEST_F(EditorViewTest, DrawViewClearsOnlyChangedLayers)
     EXPECT_EQ(codeOf(boxA->wire), -1);
 }
 
+TEST_F(EditorViewTest, FlagChangesClearAndRedrawTheLayersTheyTouch)
+{
+    TestWorld world;
+    model::ObjectNode* a = world.AddObject("box");
+    auto* box = world.AddShape<model::SolidShape>(a, 0x50000006);
+    box->direction1 = {10, 0, 0}, box->direction2 = {0, 10, 0}, box->direction3 = {0, 0, 10};
+    ASSERT_EQ(AllocWires(a), 1);
+    SizeWires(a);
+    box->wire->flags &= ~model::kWireMarked;  // in layer 1 with the grid
+    if (a->wire)
+        a->wire->flags &= ~model::kWireMarked;
+    MakeWireEdges(a);
+    MakeWirePoints(a);
+    float min[3] = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, max[3] = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+    ObjectBoxes(a, min, max, 0.1);
+    ASSERT_EQ(AllocGridSegments(640, 480), 1);
+    const float o[3] = {-50, -50, -50}, s[3] = {100, 100, 100};
+    ASSERT_EQ(PushView(o, s, kZero, kZero, kViewPlan, 0), 1);
+    GetViewState().index = kViewPlan;
+    SetViewFlags(kViewObjects | kViewGrid);
+    RecordingView rec(320, 240);
+    DrawView(rec.view(), world.root);
+    auto drawn = [&](const model::Wire* w) {
+        for (const DrawCall& c : rec.Of(DrawCall::Object))
+            if (c.wire == w)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(drawn(&GetViewState().grid));
+    const struct {
+        int32_t flags;
+        int32_t cleared;  // layers cleared by the next frame
+        bool box, grid;   // drawn again
+        size_t names;
+    } steps[] = {
+        {kViewObjects | kViewGrid, 4, false, false, 0},  // nothing changed
+        {kViewObjects, 2 | 4, true, false, 0},            // the grid goes
+        {kViewObjects | kViewNames, 1 | 2 | 4, true, false, 1},
+        {kViewNames, 7, false, false, 0},
+        {kViewObjects | kViewNames | kViewGrid, 7, true, true, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.flags);
+        SetViewFlags(step.flags);
+        rec.calls.clear();
+        DrawView(rec.view(), world.root);
+        ASSERT_FALSE(rec.calls.empty());
+        EXPECT_EQ(rec.calls.front().op, DrawCall::Clear);
+        EXPECT_EQ(rec.calls.front().code, step.cleared);
+        EXPECT_EQ(drawn(box->wire), step.box);
+        EXPECT_EQ(drawn(&GetViewState().grid), step.grid);
+        EXPECT_EQ(rec.Of(DrawCall::Text).size(), step.names);
+    }
+}
+
 TEST_F(EditorViewTest, AxisCrossOnTheViewersSideStaysFinite)
 {
     const float o[3] = {-50, -50, -50}, s[3] = {100, 100, 100};

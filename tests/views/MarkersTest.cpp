@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
+#include <set>
+#include <utility>
 
 #include "RecordingDriver.h"
+#include "views/BitmapDriver.h"
 #include "views/Markers.h"
+#include "views/NibbleDriver.h"
 
 using namespace views;
 using views_test::DrawCall;
@@ -147,19 +150,79 @@ TEST(RubberBand, DrawsAndErasesByExclusiveOr)
     EXPECT_EQ(end[1], 99);
     float c1[3], c2[3];
     RubberEnd(rec.view(), c, start, end, c1, c2, kViewCamera);
-    // Every rectangle drawn is drawn twice: the band leaves nothing behind.
-    std::map<std::tuple<int, int, int, int>, int> lines;
-    for (const DrawCall& call : rec.Of(DrawCall::Line)) {
+    // Every pixel toggled is toggled again: the band leaves nothing behind.
+    std::map<std::pair<int, int>, int> toggles;
+    for (const DrawCall& call : rec.Of(DrawCall::Point)) {
         EXPECT_EQ(call.code, kDrawXor | 2);
-        ++lines[{call.x0, call.y0, call.x1, call.y1}];
+        ++toggles[{call.x0, call.y0}];
     }
-    for (const auto& [line, count] : lines)
+    EXPECT_FALSE(toggles.empty());
+    EXPECT_TRUE(rec.Of(DrawCall::Line).empty());
+    for (const auto& [pixel, count] : toggles)
         EXPECT_EQ(count % 2, 0);
     for (const DrawCall& call : rec.Of(DrawCall::Clear))
         EXPECT_EQ(call.code, 0) << "nothing is cleared under the band";
     EXPECT_EQ(rec.Of(DrawCall::Show).size(), rec.Of(DrawCall::Clear).size());
     EXPECT_NEAR(c1[2], 0, 1e-6);
     EXPECT_NEAR(c2[2], 1, 1e-6);
+}
+
+TEST(RubberBand, EveryOutlinePixelIsToggledOnceByEitherDriver)
+{
+    using Pixels = std::set<std::pair<int, int>>;
+    // Whether a pixel is set in layer 2, per driver.
+    const struct {
+        const char* name;
+        ViewInfo* (*open)(int32_t, int32_t, int32_t, int32_t, win::HWND);
+        bool (*on)(ViewInfo*, int, int);
+    } drivers[] = {
+        {"nibble", NibbleOpenView,
+         [](ViewInfo* v, int x, int y) {
+             return (NibbleAt(&static_cast<NibbleView*>(v->driverData)->buffer, x, y) & 4) != 0;
+         }},
+        {"bitmap", BitmapOpenView,
+         [](ViewInfo* v, int x, int y) {
+             return win::GetPixel(static_cast<BitmapView*>(v->driverData)->layers[2].dc, x, y) !=
+                    win::RGB(255, 255, 255);
+         }},
+    };
+    // What the layer shows with the band over it: each outline pixel toggled
+    // once (the layer is empty there).
+    auto with = [](Pixels under, int x0, int y0, int x1, int y1) {
+        for (int x = x0; x <= x1; ++x)
+            under.insert({x, y0}), under.insert({x, y1});
+        for (int y = y0; y <= y1; ++y)
+            under.insert({x0, y}), under.insert({x1, y});
+        return under;
+    };
+    for (const auto& driver : drivers) {
+        SCOPED_TRACE(driver.name);
+        ViewInfo* view = driver.open(0, 0, 64, 32, nullptr);
+        ASSERT_NE(view, nullptr);
+        auto layer2 = [&] {
+            Pixels on;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 64; ++x)
+                    if (driver.on(view, x, y))
+                        on.insert({x, y});
+            return on;
+        };
+        DrawPoint(view, 60, 2, 2);  // stays as it is
+        const Pixels before = layer2();
+        int32_t start[2], end[2];
+        const int32_t a[2] = {20, 12}, b[2] = {5, 4}, c[2] = {20, 30}, d[2] = {40, 20};
+        ASSERT_EQ(RubberStart(view, a, start, end), 1);
+        EXPECT_EQ(layer2(), with(before, 20, 12, 20, 12)) << "a click shows its pixel";
+        RubberMove(view, b, start, end);
+        EXPECT_EQ(layer2(), with(before, 5, 4, 20, 12));
+        RubberMove(view, c, start, end);
+        EXPECT_EQ(layer2(), with(before, 20, 12, 20, 30)) << "a line";
+        RubberMove(view, d, start, end);
+        EXPECT_EQ(layer2(), with(before, 20, 12, 40, 20));
+        RubberEnd(view, d, start, end, nullptr, nullptr, kViewPlan);
+        EXPECT_EQ(layer2(), before);
+        view->driver->CloseView(view);
+    }
 }
 
 TEST(RubberBand, RectToBoxInEveryView)

@@ -88,10 +88,61 @@ TEST_F(Toolbars, CheckGroupsKeepOneButtonChecked)
     ClickButton(5);  // a check button toggles
     EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONCHECKED, 804, 0));
     EXPECT_EQ(Clicks(), (std::vector<Command>{{801, 0}, {802, 0}, {802, 0}, {804, 0}, {804, 0}}));
-    // The program checks buttons by command too.
+    // The program checks buttons by command too; in a group that clears the others.
     SendMessageA(bar, TB_CHECKBUTTON, 804, TRUE);
     EXPECT_TRUE(SendMessageA(bar, TB_GETSTATE, 804, 0) & TBSTATE_CHECKED);
+    SendMessageA(bar, TB_CHECKBUTTON, 801, TRUE);
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 801, 0));
+    EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONCHECKED, 802, 0));
+    EXPECT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 804, 0)) << "a check button is no group member";
+    SendMessageA(bar, TB_CHECKBUTTON, 801, FALSE);
+    EXPECT_FALSE(SendMessageA(bar, TB_ISBUTTONCHECKED, 801, 0));
     EXPECT_FALSE(SendMessageA(bar, TB_CHECKBUTTON, 4711, TRUE));
+}
+
+TEST_F(Toolbars, ButtonsShowRaisedPressedCheckedAndDisabled)
+{
+    const COLORREF white = 0xFFFFFF, face = 0xC0C0C0, shadow = 0x808080;
+    // Button index 1, 2 and 3 and the image inside their border (30 x 31 for a 23 x 25 image).
+    auto corner = [&](int index, int dx = 0, int dy = 0) {
+        RECT r;
+        SendMessageA(bar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&r));
+        POINT p{r.left + dx, r.top + dy};
+        ClientToScreen(bar, &p);
+        return p;
+    };
+    RECT r;
+    SendMessageA(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(r.right - r.left, 30);
+    EXPECT_EQ(r.bottom - r.top, 31);
+    EXPECT_EQ(PixelAt(corner(1)), white) << "raised";
+    EXPECT_EQ(PixelAt(corner(1, 3, 3)), 0xFF0000u) << "the image inside the border";
+
+    // Held down: sunken, the image one pixel down and right.
+    POINT held = ButtonCenter(2);
+    platform::MouseMove(held.x, held.y);
+    platform::MouseDown(platform::MouseButton::Left);
+    Pump();
+    EXPECT_EQ(PixelAt(corner(2)), shadow);
+    EXPECT_EQ(PixelAt(corner(2, 3, 3)), face);
+    EXPECT_EQ(PixelAt(corner(2, 4, 4)), 0x00FF00u);
+    platform::MouseUp(platform::MouseButton::Left);
+    Pump();
+
+    // Checked: sunken over the dithered light fill.
+    ASSERT_TRUE(SendMessageA(bar, TB_ISBUTTONCHECKED, 802, 0));
+    EXPECT_EQ(PixelAt(corner(2)), shadow);
+    const COLORREF a = PixelAt(corner(2, 2, 2)), b = PixelAt(corner(2, 3, 2)), c = PixelAt(corner(2, 2, 3));
+    EXPECT_TRUE((a == white && b == face) || (a == face && b == white)) << std::hex << a << " " << b;
+    EXPECT_EQ(a, PixelAt(corner(2, 3, 3)));
+    EXPECT_EQ(b, c);
+    EXPECT_EQ(PixelAt(corner(1)), white) << "the group's other button is raised";
+
+    // Disabled: the figure in the shadow colour over its highlight copy.
+    SendMessageA(bar, TB_ENABLEBUTTON, 803, FALSE);
+    EXPECT_EQ(PixelAt(ButtonCenter(3)), shadow);
+    EXPECT_EQ(PixelAt(corner(3, 3 + 23, 3 + 25)), white);
+    EXPECT_EQ(PixelAt(corner(3, 2, 2)), face);
 }
 
 TEST_F(Toolbars, DisabledButtonsShowTheirDisabledImageAndIgnoreClicks)
@@ -131,7 +182,7 @@ TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
     SendMessageA(bar, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&first));
     SendMessageA(bar, TB_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&wrapped));
     EXPECT_EQ(first.left, 8);  // after the leading separator
-    EXPECT_EQ(wrapped.top, 30);  // the button after the wrap starts the second row
+    EXPECT_EQ(wrapped.top, 31);  // the button after the wrap starts the second row
     EXPECT_EQ(wrapped.left, 8);
     RECT r, client;
     GetWindowRect(bar, &r);
@@ -140,7 +191,7 @@ TEST_F(Toolbars, RowsWrapAndTheBarDocksAtTheTop)
     ClientToScreen(dialog, &o);
     EXPECT_EQ(r.top, o.y);
     EXPECT_EQ(r.right - r.left, client.right);
-    EXPECT_EQ(r.bottom - r.top, 62);  // two rows and the border
+    EXPECT_EQ(r.bottom - r.top, 64);  // two rows of buttons 25 + 6 high and the border
     EXPECT_EQ(SendMessageA(bar, TB_BUTTONCOUNT, 0, 0), 6);
 }
 

@@ -1,0 +1,17 @@
+#include "ZandEdit/Editors.h"
+
+#include "ZandEdit/CameraEditor.h"
+#include "ZandEdit/Quinx.h"
+#include "ZandEdit/SceneEditor.h"
+
+namespace edit {
+
+void RegisterEditors()
+{
+    RegisterSceneEditor();
+    RegisterCameraEditor();
+    AddDiscardHook(ResetCurrentCamera);
+    AddSetupHook(ResetCameraCounter);
+}
+
+} // namespace edit

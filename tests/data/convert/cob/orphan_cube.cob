@@ -1,0 +1,38 @@
+Caligari V00.01ALH             
+PolH V0.06 Id 7 Parent 0 Size 00000575
+Name Cube
+center 0 0 0
+x axis 1 0 0
+y axis 0 1 0
+z axis 0 0 1
+Transform
+1 0 0 0
+0 1 0 0
+0 0 1 0
+0 0 0 1
+World Vertices 8
+0 0 0
+1 0 0
+1 1 0
+0 1 0
+0 0 1
+1 0 1
+1 1 1
+0 1 1
+Texture Vertices 2
+0.000000 0.000000
+1.000000 1.000000
+Faces 6
+Face verts 4 flags 0 mat 0
+<0,0> <3,1> <2,0> <1,1>
+Face verts 4 flags 0 mat 0
+<4,0> <5,1> <6,0> <7,1>
+Face verts 4 flags 0 mat 0
+<0,0> <1,1> <5,1> <4,0>
+Face verts 4 flags 0 mat 0
+<1,1> <2,0> <6,0> <5,1>
+Face verts 4 flags 0 mat 0
+<2,0> <3,1> <7,1> <6,0>
+Face verts 4 flags 0 mat 0
+<3,1> <0,0> <4,0> <7,1>
+END  V1.00 Id 0 Parent 0 Size       0
