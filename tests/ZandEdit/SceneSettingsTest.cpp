@@ -127,11 +127,14 @@ TEST_F(SettingsTest, SuperSamplingShowsPercentAndStoresFractions)
         EXPECT_EQ(SliderPosition(kLimits, 106), 25 * diag::kScrollThumbRange / 100);
     });
     Script("control 213 100\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->redLimit, 0.25f);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.29f);
-    EXPECT_FLOAT_EQ(s->blueLimit, 0.5f);
-    EXPECT_EQ(edit::shell.unchanged, 0);
+    auto expect = [&](float r, float g, float b, int32_t unchanged) {
+        ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
+        EXPECT_FLOAT_EQ(s->redLimit, r);
+        EXPECT_FLOAT_EQ(s->greenLimit, g);
+        EXPECT_FLOAT_EQ(s->blueLimit, b);
+        EXPECT_EQ(edit::shell.unchanged, unchanged);
+    };
+    expect(0.25f, 0.29f, 0.5f, 0);
 
     edit::shell.unchanged = 1;
     TypeInto(kLimits, 110, "80");
@@ -143,18 +146,12 @@ TEST_F(SettingsTest, SuperSamplingShowsPercentAndStoresFractions)
     Step([] { EXPECT_EQ(ControlText(kLimits, 109), "100"); });
     TypeInto(kLimits, 109, "7", false);
     Script("key RETURN\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->redLimit, 0.07f);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.8f);
-    EXPECT_FLOAT_EQ(s->blueLimit, 0.67f);
-    EXPECT_EQ(edit::shell.unchanged, 0);
+    expect(0.07f, 0.8f, 0.67f, 0);
 
     // Opened and closed untouched: the limits and the flag stay.
     edit::shell.unchanged = 1;
     Script("key ESCAPE\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.8f);
-    EXPECT_EQ(edit::shell.unchanged, 1);
+    expect(0.07f, 0.8f, 0.67f, 1);
 }
 
 TEST_F(SettingsTest, SelectColorStoresOnOkOnly)

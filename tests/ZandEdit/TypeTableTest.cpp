@@ -153,4 +153,17 @@ TEST_F(TypesTest, GenericCreateAndEditRunTheHandlersOrSayTheyCannot)
         EXPECT_EQ(b.type & win::MB_ICONMASK, win::MB_ICONINFORMATION);
 }
 
+TEST_F(TypesTest, ShapeRowsOpenTheirGeometryDialogs)
+{
+    model::SphereShape* sphere = model::AllocCSGSphere(&edit::shell.worldPool, model::kClassCSGShape | model::kShapeSphere);
+    sphere->radius = {5, 0, 0};
+    bool shown = false;
+    Step([&] { shown = typestest::Dialog(245) != nullptr; });
+    Script("key ESCAPE\n");
+    EXPECT_EQ(edit::EditByType(owner, edit::FindType(sphere->kind), sphere), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sphere->radius.x, 5);
+    EXPECT_TRUE(platform::MessageBoxesShown().empty());
+}
+
 } // namespace
