@@ -107,7 +107,12 @@ protected:
         Button(true, b);
         Button(false, b);
     }
-    void Key(int vk) { Step([vk] { platform::KeyPress(vk); }); }
+    // A key; letters and digits are typed, as a user's key gives them.
+    void Key(int vk)
+    {
+        const bool typed = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
+        Step([vk, typed] { typed ? platform::TypeText(std::string(1, static_cast<char>(vk | 0x20))) : platform::KeyPress(vk); });
+    }
     void KeyDown(int vk) { Step([vk] { platform::KeyDown(vk); }); }
     void KeyUp(int vk) { Step([vk] { platform::KeyUp(vk); }); }
     // An item of the window's menu by its letters.
