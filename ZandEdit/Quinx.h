@@ -99,7 +99,8 @@ EditorLoop RegisteredEditor(int32_t command);
 // Disables the editor radios of the editors not registered in the dialog.
 void DisableMissingEditors(diag::DiagInfo* dialog);
 
-// Runs the editors from the first command until one ends the program; 813.
+// Runs the editors from the first command until one ends the program or asks
+// for an editor that is not registered; 813.
 int32_t RunEditors(diag::DisplayInfo* applicationWindow, int32_t command);
 
 // The file commands and their neighbours shared by every editor. editor is the
