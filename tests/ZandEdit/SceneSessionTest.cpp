@@ -201,6 +201,7 @@ TEST_F(SceneSession, ThreeCopiesAtOneTwoAndThreeTimesTheCopyPlacement)
     Retype(223, 1901, "0");
     Retype(223, 1902, "0");
     Retype(223, 1909, "3");
+    Control(223, 1911);  // no rotation, whatever the dialog remembers from before
     Control(223, 100);
     EXPECT_EQ(Run(), edit::kCmdExit);
     ASSERT_EQ(Count(&edit::shell.world->objects), 6);
