@@ -10,6 +10,7 @@
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
+#include "ZandEdit/TypeTable.h"
 #include "ZandRay/Render.h"
 #include "model/Directory.h"
 #include "model/OptionTables.h"
@@ -30,7 +31,7 @@ constexpr int32_t kEditorRadioGroup = 0x19;
 
 // Commands whose windows other parts of the program supply; until they are
 // there the commands are not offered.
-constexpr int32_t kWaitingCommands[] = {kCmdSpecial, kCmdHierarchy};
+constexpr int32_t kWaitingCommands[] = {kCmdHierarchy};
 
 bool Waiting(int32_t command)
 {
@@ -153,6 +154,10 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
         return SaveBeforeDiscard(owner, kExitQuestion) ? kCmdExit : 0;
     case kCmdAbout: AboutBox(); return 0;
     case kCmdPreview: Preview(); return 0;
+    case kCmdSpecial:
+        if (shell.world)
+            ListEditor(owner, &shell.world->specials);
+        return 0;
     case kCmdDefault: model::SaveOptions(nullptr, model::kSavedDefaultsTable); return 0;
     case kCmdSettings: SettingsDialog(owner, shell.world); return 0;
     case kCmdPreviewSave: {
