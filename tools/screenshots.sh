@@ -24,16 +24,17 @@ screenshot $out/scene-editor.png
 keydown MENU
 key E
 keyup MENU
-key C
+type c
 move 700 620
 screenshot $out/camera-editor.png
 keydown MENU
 key F
 keyup MENU
-key X
+type x
 SCRIPT
 "$ombrix" --script "$work/script.txt" > "$work/run.out" 2>&1 || { cat "$work/run.out" >&2; exit 1; }
 for shot in scene-editor camera-editor; do
     [ "$(identify -format '%w %h' "$out/$shot.png")" = "1024 768" ] || { echo "no screenshot $shot" >&2; exit 1; }
 done
+cmp -s "$out/scene-editor.png" "$out/camera-editor.png" && { echo "the Camera editor did not open" >&2; exit 1; }
 echo "screenshots in $out"
