@@ -224,6 +224,42 @@ TEST_F(DialogTest, TypingInAnEditFieldGivesNoKeyEventsAndLeavingItGivesItsId)
     EXPECT_EQ(diag::BGetPos(d, 820), 42);
 }
 
+// The focus arriving in a field from the keyboard or the opening selects its
+// whole text, so that typing replaces it; a click places the caret instead.
+TEST_F(DialogTest, FieldsTheKeyboardFocusesHaveTheirTextSelected)
+{
+    diag::DiagInfo* d = Open(670);
+    ASSERT_NE(d, nullptr);
+    diag::BSetText(d, 821, "12");  // filled after opening, as the editors do
+    diag::BSetText(d, 822, "34");
+    auto text = [&](int32_t id) {
+        char buffer[16];
+        win::GetDlgItemTextA(d->window, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    auto typeInto = [&](int32_t id, const char* typed) {
+        EXPECT_EQ(win::GetFocus(), win::GetDlgItem(d->window, id)) << typed;
+        platform::TypeText(typed);
+        Events(d);
+    };
+    typeInto(821, "5");
+    EXPECT_EQ(text(821), "5") << "the opening's focus";
+    platform::KeyPress(win::VK_TAB);
+    Events(d);
+    typeInto(822, "6");
+    EXPECT_EQ(text(822), "6") << "Tab";
+    platform::KeyDown(win::VK_MENU);
+    platform::KeyPress('W');
+    platform::KeyUp(win::VK_MENU);
+    Events(d);
+    typeInto(821, "7");
+    EXPECT_EQ(text(821), "7") << "the mnemonic of the label";
+    ASSERT_TRUE(platform::ClickControl(d->window, 822));
+    Events(d);
+    typeInto(822, "8");
+    EXPECT_EQ(text(822), "68") << "a click keeps the text";
+}
+
 TEST_F(DialogTest, RadioClickChecksTheButtonAndTheMenuItem)
 {
     diag::DiagInfo* d = Open(600);
