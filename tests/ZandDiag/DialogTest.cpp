@@ -99,6 +99,40 @@ TEST_F(DialogTest, VisibleTemplateKeepsItsPlaceAndCaption)
     EXPECT_EQ(d->helpId, 0);
 }
 
+// A dialog of fixed size opens centred over its owner (the screen-sized
+// application window) unless its template places it; the saved rectangle of
+// the editor windows is theirs, a fixed dialog keeps its size.
+TEST_F(DialogTest, FixedDialogsOpenCentredOverTheOwnerUnlessTheTemplatePlacesThem)
+{
+    auto centred = [&](win::HWND hwnd) {
+        win::RECT r;
+        win::GetWindowRect(hwnd, &r);
+        EXPECT_NEAR(r.left + r.right, owner->width, 1);
+        EXPECT_NEAR(r.top + r.bottom, owner->height, 1);
+        EXPECT_LT(r.right - r.left, owner->width / 2) << "not stretched";
+    };
+    diag::DiagInfo* fields = Open(670);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_FALSE(win::IsZoomed(fields->window));
+    EXPECT_TRUE(win::IsWindowVisible(fields->window));
+    centred(fields->window);
+    const int32_t rect[4] = {100, 80, 600, 500};
+    std::copy(rect, rect + 4, owner->savedDialogRect);
+    diag::DiagInfo* again = Open(670);
+    ASSERT_NE(again, nullptr);
+    centred(again->window);
+    diag::DiagInfo* fixed = Open(610);  // shown at its template's place
+    ASSERT_NE(fixed, nullptr);
+    win::RECT r;
+    win::GetWindowRect(fixed->window, &r);
+    win::RECT unit{40, 40, 0, 0};
+    win::MapDialogRect(fixed->window, &unit);
+    EXPECT_EQ(r.left, unit.left);
+    EXPECT_EQ(r.top, unit.top);
+    if (const char* dir = std::getenv("OMBRIX_SHOT_DIR"))
+        platform::WritePNG(platform::ReadScreen(), std::string(dir) + "/centred.png");
+}
+
 TEST_F(DialogTest, KeysGiveTheirCodesAndTheSpecialCommands)
 {
     diag::DiagInfo* d = Open(600);
