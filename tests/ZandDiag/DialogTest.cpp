@@ -294,6 +294,47 @@ TEST_F(DialogTest, FieldsTheKeyboardFocusesHaveTheirTextSelected)
     EXPECT_EQ(text(822), "68") << "a click keeps the text";
 }
 
+void NoPaint(void*, win::HDC) {}
+
+// When a message box or a nested dialog ends, the dialog is active again with
+// the keyboard where it was: at its control, or at its view.
+TEST_F(DialogTest, ADialogActiveAgainHasTheKeyboardWhereItWas)
+{
+    diag::DiagInfo* d = Open(600);
+    ASSERT_NE(d, nullptr);
+    platform::KeyPress(win::VK_TAB);
+    platform::KeyPress(win::VK_TAB);
+    Events(d);
+    auto nestedWindowsEnd = [&](win::HWND expected, const char* what) {
+        ASSERT_EQ(win::GetFocus(), expected) << what;
+        diag::MonoDiag(owner, "Saved.", 0);  // nobody answers: the box shows and ends
+        Events(d);
+        EXPECT_EQ(win::GetActiveWindow(), d->window) << what << ", after the message box";
+        EXPECT_EQ(win::GetFocus(), expected) << what << ", after the message box";
+        diag::DiagInfo* nested = Open(670);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_NE(win::GetFocus(), expected);
+        diag::CloseDiag(nested);
+        open.pop_back();
+        Events(d);
+        EXPECT_EQ(win::GetActiveWindow(), d->window) << what << ", after the nested dialog";
+        EXPECT_EQ(win::GetFocus(), expected) << what << ", after the nested dialog";
+    };
+    nestedWindowsEnd(win::GetDlgItem(d->window, 820), "a field");
+    EXPECT_EQ(platform::UnansweredMessageBoxes(), 1);
+
+    // A click in the view gives the keyboard to the dialog itself.
+    d->procInfo->paintArgument = d;
+    d->procInfo->paint = NoPaint;
+    win::POINT inView{d->clientRect.right - 20, d->clientRect.bottom - 20};
+    win::ClientToScreen(d->window, &inView);
+    platform::Click(inView.x, inView.y);
+    Events(d);
+    nestedWindowsEnd(d->window, "the view");
+    d->procInfo->paintArgument = nullptr;
+    d->procInfo->paint = nullptr;
+}
+
 TEST_F(DialogTest, RadioClickChecksTheButtonAndTheMenuItem)
 {
     diag::DiagInfo* d = Open(600);
