@@ -97,6 +97,12 @@ int32_t CountActiveObjects(model::GlobalNode* world, int32_t* marked, int32_t* w
 // wire, its shapes' wires and all its sub-objects'.
 void SetObjectActive(model::ObjectNode* object, int on);
 
+// Before the object's subtree is freed: every state that points into it (a
+// row, its current object or list, a level) starts again at the root.
+void ForgetObjectLists(model::ObjectNode* subtree);
+// Frees the Hierarchy dialog's rows and forgets its groups.
+void ClearHierarchyRows();
+
 // Frees the chain from first on, each node after its child lists' chains.
 void FreeNodes(model::Pool* pool, model::Node* first);
 
