@@ -5,6 +5,7 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/EditorViews.h"
+#include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/PositionDialogs.h"
 #include "ZandEdit/Quinx.h"
@@ -25,7 +26,7 @@ constexpr int32_t kStringChooseZoom = 619, kStringRendering = 620;
 constexpr int32_t kCmdStepFieldFirst = 1711, kCmdStepFieldLast = 1713;
 
 // Commands whose windows come with later work: disabled in menu and toolbar.
-constexpr int32_t kWaitingCommands[] = {1721, 1732, 1733, 1734, 1739, 1741, 1742, 804};
+constexpr int32_t kWaitingCommands[] = {1732, 1733, 1734, 1739, 1741, 1742, 804};
 
 diag::DiagInfo gDialog;
 
@@ -60,18 +61,11 @@ int32_t ViewFlags()
     return flags;
 }
 
-int CountActiveObjects(model::ObjectNode* first)
-{
-    int n = 0;
-    for (model::ObjectNode* o = first; o; o = NextObject(o))
-        n += (IsNodeActive(o) ? 1 : 0) + CountActiveObjects(FirstObject(o->subObjects));
-    return n;
-}
-
 void Refresh(diag::DiagInfo* d)
 {
     static const int32_t kNeedActive[] = {1700, 1701, 1702, kCmdDelete, kCmdCopy};
-    const bool active = CountActiveObjects(Objects()) > 0;
+    int32_t marked = 0, withContent = 0;
+    const bool active = CountActiveObjects(shell.world, &marked, &withContent) > 0;
     if (!active && SceneState().mode != kModeSelect) {
         ShowTransformFields(d, kModeSelect);
         SceneStatus(d, 0);
@@ -376,6 +370,17 @@ int32_t Command(Loop& l, int32_t command)
             ResetAndRedraw();
         }
         return 0;
+    case kCmdHierarchy: {
+        diag::DiagInfo hierarchy{};
+        if (HierarchyDiag(&hierarchy)) {
+            RefreshBoxes();
+            model::ClearWireDrawn(Objects());
+            l.refresh = true;
+            ResetSceneUndo(d);
+            ResetAndRedraw();
+        }
+        return 0;
+    }
     case kCmdUndo:
         UndoTransform();
         ResetAndRedraw();
@@ -478,8 +483,11 @@ void CloseSceneEditor(diag::DiagInfo* dialog)
 
 int32_t SceneEditor()
 {
-    if (!shell.world || !OpenSceneEditor(&gDialog))
+    InitObjectLists();
+    if (!shell.world || !OpenSceneEditor(&gDialog)) {
+        ClearObjectLists();
         return kCmdExit;
+    }
     Loop l{&gDialog};
     diag::GetMousePos(l.d, l.mouse);
     int32_t result = 0;
@@ -510,6 +518,7 @@ int32_t SceneEditor()
         }
     }
     CloseSceneEditor(l.d);
+    ClearObjectLists();
     return result;
 }
 
