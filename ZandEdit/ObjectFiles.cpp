@@ -11,7 +11,6 @@
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandRay/Render.h"
-#include "convert/Cob.h"
 #include "model/Constructors.h"
 #include "model/OptionTables.h"
 #include "model/RecordOps.h"
@@ -21,38 +20,11 @@ namespace edit {
 
 namespace {
 
-constexpr int32_t kStringNoWindow = 502, kStringNoMemory = 513, kStringLoading = 666;
+constexpr int32_t kStringNoWindow = 502;
 constexpr int32_t kStringLoadTitle = 606, kStringSaveTitle = 607, kStringReplaceTitle = 608;
 constexpr int32_t kStringCobFailed = 681, kStringNothingSelected = 686;
 constexpr int32_t kLoadBrowser = 233, kReplaceBrowser = 234;
 constexpr int32_t kCmdCancel = 104;
-
-// The trueSpace import: the reader's group object with its wires, marked
-// alone in the world; null when nothing could be read (the reader's records
-// are gone then).
-model::ObjectNode* ImportCOB(const char* path)
-{
-    diag::DiagInfo box{};
-    const int open = ShowInfoBox(shell.applicationWindow, &box, path, kStringLoading);
-    model::ObjectNode* object = convert::LoadCOB(&shell.worldPool, path);
-    if (open)
-        diag::CloseDiag(&box);
-    if (!object)
-        return nullptr;
-    model::SetObjectDepths(FirstObject(shell.world->objects), 1);
-    model::ForgetWires(object);
-    if (!views::AllocWires(object) || !views::SizeWires(object)) {
-        views::FreeWires(object);
-        FreeNodes(&shell.worldPool, object);
-        diag::MonoDiag(shell.applicationWindow, diag::LoadText(kStringNoMemory), diag::kReqWarning);
-        return nullptr;
-    }
-    views::MakeWireEdges(object);
-    views::MakeWirePoints(object);
-    model::SelectTree(FirstObject(shell.world->objects), 0);
-    model::SelectTree(object, 1);
-    return object;
-}
 
 // A title of the string table in a buffer of its own (the browsers load texts
 // of their own).

@@ -21,7 +21,7 @@ constexpr int32_t kStringTextureTitle = 603;
 // (and of their sub-objects, marked or not) with one made by make; the shape
 // is handed to done afterwards.
 template <typename Make, typename Done>
-void ReplaceMaterials(model::ListHead* list, Make&& make, Done&& done)
+bool ReplaceMaterials(model::ListHead* list, Make&& make, Done&& done)
 {
     for (model::ObjectNode* o = FirstObject(*list); o; o = NextObject(o)) {
         if (IsMarked(o->wire))
