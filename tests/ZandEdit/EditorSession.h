@@ -3,6 +3,7 @@
 // message queue (mouse at world points, bands, menu keys, dialog controls).
 #pragma once
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,6 +109,8 @@ protected:
         Button(false, b);
     }
     void Key(int vk) { Step([vk] { platform::KeyPress(vk); }); }
+    // Characters typed as the desktop's text input gives them (view keys, letters).
+    void Type(const std::string& text) { Step([text] { platform::TypeText(text); }); }
     void KeyDown(int vk) { Step([vk] { platform::KeyDown(vk); }); }
     void KeyUp(int vk) { Step([vk] { platform::KeyUp(vk); }); }
     // An item of the window's menu by its letters.
@@ -116,7 +119,8 @@ protected:
         KeyDown(win::VK_MENU);
         Key(popup);
         KeyUp(win::VK_MENU);
-        Key(item);
+        // The item's letter comes as typed text, as the desktop's text input gives it.
+        Type(std::string(1, static_cast<char>(std::tolower(item))));
     }
     void Control(int dialog, int control) { RunScript("control " + std::to_string(dialog) + " " + std::to_string(control) + "\n"); }
     // Replaces the text of a field of a dialog.

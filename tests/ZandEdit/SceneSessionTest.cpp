@@ -86,7 +86,7 @@ TEST_F(SceneSession, BandsInEitherDirectionClicksAndRightClicks)
     auto record = [&] {
         Check([&, floor] { seen.push_back({Marked(floor), Marked(left), Marked(right), ToolbarEnabled(Dialog(), 1700)}); });
     };
-    Key('Z');  // plan view
+    Type("z");  // plan view
     Drag(Off(AtObject(left), -40, -40), Off(AtObject(left), 40, 40));  // from the upper left
     record();
     ClickAt(AtObject(left), MouseButton::Right);
@@ -101,7 +101,7 @@ TEST_F(SceneSession, BandsInEitherDirectionClicksAndRightClicks)
     record();
     Drag(Off(AtObject(left), -40, -40), Off(AtObject(right), 40, 40), MouseButton::Right);  // deselects both
     record();
-    Key('3');  // a click in the perspective view picks along the ray through the pixel
+    Type("3");  // a click in the perspective view picks along the ray through the pixel
     ClickAt(AtObject(right));
     record();
     EXPECT_EQ(Run(), edit::kCmdExit);
@@ -124,7 +124,7 @@ TEST_F(SceneSession, DragAndTypedStepsUndoneOnThePlacedObjectsTwice)
             rights.push_back(Centre(right));
         });
     };
-    Key('Z');
+    Type("z");
     ClickAt(AtObject(left));
     Menu('M', 'M');  // Mode > Move
     // The move the drag of 120 x 60 screen pixels stands for.
@@ -174,7 +174,7 @@ TEST_F(SceneSession, DragAndTypedStepsUndoneOnThePlacedObjectsTwice)
 
 TEST_F(SceneSession, StepFieldsAreClampedToTheirRange)
 {
-    Key('Z');
+    Type("z");
     ClickAt(AtObject(left));
     Menu('M', 'R');  // Rotate
     Retype(224, 1711, "200");
@@ -194,7 +194,7 @@ TEST_F(SceneSession, StepFieldsAreClampedToTheirRange)
 
 TEST_F(SceneSession, ThreeCopiesAtOneTwoAndThreeTimesTheCopyPlacement)
 {
-    Key('Z');
+    Type("z");
     ClickAt(AtObject(left));
     Menu('O', 'C');
     Retype(223, 1900, "100");
@@ -218,7 +218,7 @@ TEST_F(SceneSession, DeleteAsksAndFreesOnlyTheMarkedBall)
 {
     Step([] { platform::QueueMessageBoxAnswer(win::IDOK); });
     Key(win::VK_DELETE);  // nothing marked: the notice
-    Key('Z');
+    Type("z");
     ClickAt(AtObject(left));
     Step([] { platform::QueueMessageBoxAnswer(win::IDCANCEL); });
     Key(win::VK_DELETE);

@@ -1,5 +1,6 @@
 // The fog and super sampling dialogs and the colour panel driven through the
 // real queue; the colour requester wrapper with OK and Cancel.
+#include <array>
 #include <cmath>
 
 #include "TypesFixture.h"
@@ -37,6 +38,16 @@ protected:
         TypesTest::SetUp();
         edit::ResetSceneSettings();
     }
+    // The fog panel's labels and fields at this point of the session.
+    static void ExpectPanel(std::array<const char*, 3> labels, std::array<const char*, 3> fields)
+    {
+        Step([=] {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(Label(658 + i), labels[i]);
+                EXPECT_EQ(ControlText(kFog, 109 + i), fields[i]);
+            }
+        });
+    }
 };
 
 TEST_F(SettingsTest, FogDialogEditsColourInEachModelAndTheDistance)
@@ -44,13 +55,9 @@ TEST_F(SettingsTest, FogDialogEditsColourInEachModelAndTheDistance)
     model::Nebular* fog = edit::NewNebular();
     fog->fogColour = {1, 1, 0, 1};
     fog->fogDistance = -400;
+    ExpectPanel({"red", "green", "blue"}, {"255", "0", "255"});
     Step([] {
         EXPECT_EQ(ControlText(kFog, 1300), " 400.00");
-        EXPECT_EQ(ControlText(kFog, 109), "255");
-        EXPECT_EQ(ControlText(kFog, 110), "0");
-        EXPECT_EQ(ControlText(kFog, 111), "255");
-        EXPECT_EQ(Label(658), "red");
-        EXPECT_EQ(Label(660), "blue");
         EXPECT_EQ(BoxColour(), 0xff00ffu);
         EXPECT_EQ(edit::shell.unchanged, 1);
     });
@@ -68,24 +75,10 @@ TEST_F(SettingsTest, FogDialogEditsColourInEachModelAndTheDistance)
         EXPECT_EQ(edit::shell.unchanged, 0);
     });
     Script("control 212 131\n");  // CYM
-    Step([] {
-        EXPECT_EQ(Label(658), "cyan");
-        EXPECT_EQ(Label(659), "yellow");
-        EXPECT_EQ(Label(660), "magenta");
-        EXPECT_EQ(ControlText(kFog, 109), "0");
-        EXPECT_EQ(ControlText(kFog, 110), "0");
-        EXPECT_EQ(ControlText(kFog, 111), "204");
-        EXPECT_EQ(BoxColour(), 0xff33ffu);
-    });
+    ExpectPanel({"cyan", "yellow", "magenta"}, {"0", "0", "204"});
+    Step([] { EXPECT_EQ(BoxColour(), 0xff33ffu); });
     Script("control 212 132\n");  // HSV: (5/6, 0.8, 1)
-    Step([] {
-        EXPECT_EQ(Label(658), "Farbkreis");
-        EXPECT_EQ(Label(659), "Saturation");
-        EXPECT_EQ(Label(660), "Helligk.");
-        EXPECT_EQ(ControlText(kFog, 109), "212");
-        EXPECT_EQ(ControlText(kFog, 110), "204");
-        EXPECT_EQ(ControlText(kFog, 111), "255");
-    });
+    ExpectPanel({"Farbkreis", "Saturation", "Helligk."}, {"212", "204", "255"});
     ScrollBar(kFog, 108, win::SB_PAGEUP);  // value 255 - 16
     Step([] {
         EXPECT_EQ(ControlText(kFog, 111), "239");
