@@ -23,7 +23,7 @@ inline constexpr int32_t kCmdSaveObjectButton = 1818;
 inline constexpr int32_t kCmdReplaceButton = 1820;
 inline constexpr int32_t kCmdNewObjectButton = 1828;
 inline constexpr int32_t kCmdEditShapes = 1830;
-inline constexpr int32_t kCmdOriginalPosition = 1832;
+inline constexpr int32_t kCmdPlaceOriginal = 1832;
 inline constexpr int32_t kCmdCombine = 1834;
 inline constexpr int32_t kLinkActiveBox = 1836;
 inline constexpr int32_t kVrmlTextBox = 1837;
@@ -46,6 +46,13 @@ inline constexpr int32_t kCmdReplaceObject = 1734;
 inline constexpr int32_t kCmdCreateText = 1739;
 inline constexpr int32_t kCmdColourIn = 1741;
 inline constexpr int32_t kCmdTextures = 1742;
+
+// What the Scene editor does after one of its object commands.
+inline constexpr int32_t kRedrawScene = 1;      // layers cleared, view redrawn
+inline constexpr int32_t kRefreshCommands = 2;  // objects came or went: commands enabled anew
+// Carries out the Scene editor's object command (the commands above and the
+// Object editor radio); the kRedrawScene and kRefreshCommands bits it needs.
+int32_t SceneObjectCommand(diag::DiagInfo* dialog, int32_t command);
 
 // Object flags beyond the four of model/Records.h: font family bits 4-5, font
 // size bits 8-15, auto-rotate a 3-bit two's complement number in bits 16-18.
@@ -82,6 +89,10 @@ bool IsTrueSpacePath(const char* path);
 // trueSpace objects are also turned and scaled by (-50, -50, 50) about target.
 void PlaceLoadedObjects(model::ObjectNode* first, const model::Vec3& target, bool trueSpace);
 
+// Runs the Object editor on a private copy of the object and writes the copy
+// back over it; the object keeps its links, kind, size, text offset and
+// sub-objects.
+void EditObjectCopy(model::ObjectNode* object);
 // Runs the Object editor on one object of a list (EditObjectShapes).
 using EditShapesCallback = int (*)(diag::DiagInfo* dialog, model::ListHead* list, model::ObjectNode* object);
 // Dialog 231; 1 when something changed.

@@ -74,7 +74,7 @@ void ShowAutoRotate(diag::DiagInfo* d, int32_t value)
 
 void ShowObject(diag::DiagInfo* d, model::ObjectNode* o)
 {
-    static const int32_t kObjectControls[] = {kObjectNameField, kLinkField,    kCmdOriginalPosition, kCmdCombine,
+    static const int32_t kObjectControls[] = {kObjectNameField, kLinkField,    kCmdPlaceOriginal, kCmdCombine,
                                               kLinkActiveBox,   kVrmlTextBox, kCmdEditShapes};
     for (int32_t id : kObjectControls)
         o ? diag::BEnable(d, id) : diag::BDisable(d, id);
@@ -278,7 +278,7 @@ int32_t ObjectEdit(diag::DiagInfo* dialog, EditShapesCallback callback)
             done = true;
             break;
         case kCmdCancel: done = true; break;
-        case kCmdOriginalPosition: OriginalPosition(s); break;
+        case kCmdPlaceOriginal: OriginalPosition(s); break;
         case kCmdCombine: Combine(s); break;
         case kVrmlTextBox:
             if (s.shown && !((s.shown->objectFlags >> kFontSizeShift) & 0xff))
