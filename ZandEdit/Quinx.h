@@ -8,6 +8,7 @@
 
 #include "ZandDiag/Dialog.h"
 #include "model/ChunkFile.h"
+#include "model/FileRequest.h"
 #include "model/Paths.h"
 #include "model/Pool.h"
 #include "model/Records.h"
@@ -99,9 +100,6 @@ EditorLoop RegisteredEditor(int32_t command);
 // Disables the editor radios of the editors not registered in the dialog.
 void DisableMissingEditors(diag::DiagInfo* dialog);
 
-// The window of the file commands that runs while no editor is registered.
-int32_t ProjectWindow();
-
 // Runs the editors from the first command until one ends the program; 813.
 int32_t RunEditors(diag::DisplayInfo* applicationWindow, int32_t command);
 
@@ -129,6 +127,8 @@ enum FilterTable : int32_t {
 void InitFileFilters();
 // Sets the table for the next file requester.
 void UseFileFilter(int32_t table);
+// The rows of a table and their size in bytes (for the browsers' requester).
+const model::FileFilter* FileFilterTable(int32_t table, int32_t* size);
 
 // Sets the window title ("Ombrix V1.00 [project]") of the application window
 // and the open editor window; returns it.
@@ -175,7 +175,14 @@ int LoadProject(const char* path);
 // no later Save overwrites it.
 int OpenProject(const char* path);
 model::ObjectNode* LoadObjectFile(const char* path, int32_t firstDepth);
+// A trueSpace object file as one object with its wires, marked as the only
+// one; null when it could not be read (the caller says so) or memory ran out
+// (513 shown). The caller links it into the world.
+model::ObjectNode* ImportCOB(const char* path);
 model::Node* LoadTypedFile(const char* path, int32_t listClass, model::ChunkLoad* out);
+// Frees the records of a subtree from the world pool; parts of a larger block
+// stay with it.
+void FreeTree(model::Node* node);
 int SaveWorld(const char* path);
 int SaveNodeFile(const char* path, model::ListHead* list, model::Node* node);
 int SaveProject(int withoutAsking);
@@ -184,12 +191,8 @@ void SetView(diag::DiagInfo* dialog, views::ViewInfo* view, int32_t point[2], mo
              int32_t kind);
 
 // Home Page Export: the VRML world file in the export folder ("ConvertPath")
-// with copies of the textures the world uses and a size report. The world
-// writer is registered by the converters; without one the export is not
-// offered. 1 when the file was written.
-using WorldWriter = int (*)(model::GlobalNode* world, const char* path);
-void RegisterVrmlWriter(WorldWriter writer);
-WorldWriter RegisteredVrmlWriter();
+// with copies of the textures the world uses and a size report; a file that
+// could not be written is reported. 1 when the file was written.
 int ExportHomePage(diag::DisplayInfo* owner, int ask);
 // The path the last export wrote (or would write without asking).
 const char* ExportFilePath();

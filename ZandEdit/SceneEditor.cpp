@@ -5,6 +5,7 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/EditorViews.h"
+#include "ZandEdit/ObjectCommands.h"
 #include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/PositionDialogs.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr int32_t kStringNoGraphicMemory = 500, kStringNoWindow = 502;
 constexpr int32_t kStringChooseZoom = 619, kStringRendering = 620;
 constexpr int32_t kCmdStepFieldFirst = 1711, kCmdStepFieldLast = 1713;
-
-// Commands whose windows come with later work: disabled in menu and toolbar.
-constexpr int32_t kWaitingCommands[] = {1732, 1733, 1734, 1739, 1741, 1742, 804};
 
 diag::DiagInfo gDialog;
 
@@ -412,18 +410,19 @@ int32_t Command(Loop& l, int32_t command)
             diag::BSetRadio(d, kSceneEditorCommand);
         return r;
     }
+    case kCmdLoadObject: case kCmdSaveObject: case kCmdReplaceObject: case kCmdCreateText:
+    case kCmdColourIn: case kCmdTextures: case kObjectEditorCommand: {
+        const int32_t after = SceneObjectCommand(d, command);
+        l.refresh = l.refresh || (after & kRefreshCommands);
+        if (after & kRedrawScene)
+            ResetAndRedraw();
+        return 0;
+    }
     case kCmdNew: case kCmdOpen: case kCmdSaveAs: case kCmdSave: case kCmdHomePageExport:
     case kCmdSpecial: case kCmdAbout: case kCmdPreview: case kCmdDefault: case kCmdSettings:
     case kCmdPreviewSave: case kCmdInternetBrowser: case kCmdHomePageEditor:
         return FileCommand(l, command);
-    default:
-        for (int32_t waiting : kWaitingCommands)
-            if ((command & 0xffff) == waiting) {
-                model::Beep();
-                if (command == kObjectEditorCommand)
-                    diag::BSetRadio(d, kSceneEditorCommand);
-            }
-        return 0;
+    default: return 0;
     }
 }
 
@@ -453,11 +452,10 @@ int OpenSceneEditor(diag::DiagInfo* dialog)
     s.camera = WorldCamera(shell.world);
     s.viewKind = views::kViewCamera;
     views::SetViewFlags(ViewFlags());
+    ShowPositionMark();
     int32_t point[2];
     SetView(dialog, s.view, point, shell.world, views::kViewCamera);
     Redraw();
-    for (int32_t id : kWaitingCommands)
-        diag::BDisable(dialog, id);
     DisableMissingCommands(dialog);
     DisableMissingEditors(dialog);
     ShowTransformFields(dialog, s.mode);
