@@ -243,3 +243,24 @@ TEST_F(TextureSelectTest, ANameTooLongForItsDestinationIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextureSelectTest, SettingsSelectsAndShowsTheBackgroundPicture)
+{
+    model::GlobalNode* world = edit::shell.world;
+    // Picture mode, Select Picture: the sub folder's first picture, OK twice.
+    RunScript("control 215 1506\ncontrol 215 1522\ncontrol 293 5875\nkey HOME\nkey DOWN\ncontrol 293 100\n"
+              "control 215 100\n");
+    edit::SettingsDialog(edit::shell.applicationWindow, world);
+    EXPECT_TRUE(platform::InputScriptFailures().empty());
+    EXPECT_STREQ(world->backgroundPicture, "sub/wall.ppm");
+    EXPECT_EQ(world->backgroundKind, 1);
+    // Show Picture of a name that names no picture only beeps.
+    std::strcpy(world->backgroundPicture, "missing.ppm");
+    RunScript("control 215 181\ncontrol 215 104\n");
+    edit::SettingsDialog(edit::shell.applicationWindow, world);
+    EXPECT_EQ(kernel::BeepCount(), 1);
+}
+
+} // namespace

@@ -255,6 +255,21 @@ TEST_F(HierarchyTest, DeleteWhileTheRightGroupIsInsideTheDeletedSubtree)
     (void)a;
 }
 
+TEST_F(HierarchyTest, CombineWhileTheRightSideShowsTheCombinedSubObjects)
+{
+    ObjectNode* g = Object("g", nullptr, false);
+    Object("s1", &g->subObjects);
+    Object("s2", &g->subObjects);
+    // Right: g's group with s1; combine g on the left, then New on the right.
+    Run(Select(1885, 1) + "control 235 1834\ncontrol 235 1829\n");
+    EXPECT_EQ(Names(edit::shell.world->objects), (std::vector<std::string>{"g", "New"}));
+    EXPECT_EQ(g->subObjects.first.get(), nullptr);
+    int shapes = 0;
+    for (model::ShapeNode* s = edit::FirstShape(g); s; s = edit::NextShape(s))
+        ++shapes;
+    EXPECT_EQ(shapes, 2);
+}
+
 TEST_F(HierarchyTest, DeleteCancelledKeepsTheObject)
 {
     Object("a");
