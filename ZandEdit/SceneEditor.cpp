@@ -62,8 +62,7 @@ int32_t ViewFlags()
 void Refresh(diag::DiagInfo* d)
 {
     static const int32_t kNeedActive[] = {1700, 1701, 1702, kCmdDelete, kCmdCopy};
-    int32_t marked = 0, withContent = 0;
-    const bool active = CountActiveObjects(shell.world, &marked, &withContent) > 0;
+    const bool active = CountActiveObjects(shell.world, nullptr, nullptr) > 0;
     if (!active && SceneState().mode != kModeSelect) {
         ShowTransformFields(d, kModeSelect);
         SceneStatus(d, 0);

@@ -146,7 +146,7 @@ TEST_F(HierarchyTest, GroupAndMemberRows)
 
 TEST_F(HierarchyTest, ObjectListRowsByTypeAndCounts)
 {
-    ObjectNode* a = Object("a");
+    Object("a");
     ObjectNode* group = Object("group", nullptr, false);
     ObjectNode* inner = Object("inner", &group->subObjects);
     ObjectNode* text = Object("text", nullptr, false);
@@ -174,7 +174,6 @@ TEST_F(HierarchyTest, ObjectListRowsByTypeAndCounts)
     edit::PushListLevel(&s, group);
     EXPECT_STREQ(edit::ListPathText(&s, path, sizeof path), "World/group");
     edit::ClearObjectLists();
-    (void)a;
 }
 
 TEST_F(HierarchyTest, OpensOnTheActiveObjectInsideItsSubGroup)
@@ -252,7 +251,6 @@ TEST_F(HierarchyTest, DeleteWhileTheRightGroupIsInsideTheDeletedSubtree)
     EXPECT_EQ(s.currentList, &edit::shell.world->objects);
     EXPECT_EQ(s.rows, nullptr) << "no row of the list points at the freed objects";
     edit::ClearObjectLists();
-    (void)a;
 }
 
 TEST_F(HierarchyTest, CombineWhileTheRightSideShowsTheCombinedSubObjects)
