@@ -9,6 +9,8 @@
 #include "ZandDiag/Display.h"
 #include "ZandEdit/Browsers.h"
 #include "pictures/PictureCache.h"
+#include "platform/Presenter.h"
+#include "platform/Window.h"
 #include "platform/kernel/Kernel.h"
 
 namespace {
@@ -261,6 +263,26 @@ TEST_F(TextureSelectTest, SettingsSelectsAndShowsTheBackgroundPicture)
     RunScript("control 215 181\ncontrol 215 104\n");
     edit::SettingsDialog(edit::shell.applicationWindow, world);
     EXPECT_EQ(kernel::BeepCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BrowsersTest, ShowPictureReturnsItsFormatOnceTheUserClosedTheWindow)
+{
+    WritePpm(dir / "big.ppm", 40, 600, std::vector<uint32_t>(40 * 600, 0x336699));
+    uint32_t seen = 0;
+    platform::QueueInputStep([&seen] {
+        diag::DisplayInfo* shown = diag::FirstColorDisplay();
+        if (!shown)
+            return;
+        seen = diag::GetDisplayPixel(shown, 20, 599);
+        win::SendMessageA(shown->window, win::WM_CLOSE, 0, 0);
+    });
+    EXPECT_GT(edit::ShowPicture((dir / "big.ppm").c_str()), 0);
+    EXPECT_EQ(seen, 0x336699u) << "every row was drawn before the window waited";
+    EXPECT_EQ(diag::OpenDisplayCount(), 0);
 }
 
 } // namespace
