@@ -9,6 +9,7 @@
 
 #include "EditorSession.h"
 #include "ZandEdit/ObjectCommands.h"
+#include "ZandEdit/ObjectLists.h"
 #include "platform/ColorDialog.h"
 #include "platform/Controls.h"
 
@@ -28,6 +29,7 @@ protected:
         std::strcpy(edit::shell.objectFileName, "*.zod");
         model::ClearWireMark(edit::FirstObject(edit::shell.world->objects));
         platform::ResetColorDialogs();
+        edit::InitObjectLists();  // as the Scene editor does when it starts
     }
 
     // Runs the Scene editor until the queued input ends with File > Exit.
