@@ -210,6 +210,8 @@ int32_t TextObjectEdit(diag::DisplayInfo* owner)
         case kCmdAsObject:
             shown = StoreFields(&d, shown, &changed);
             if (TextToShapes(&d, shown)) {
+                // No longer a text object: the list shows what is left of them.
+                shown = state->currentObject;
                 changed = 1;
                 ColourIn(owner);
                 done = true;
