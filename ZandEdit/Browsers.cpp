@@ -40,7 +40,6 @@ struct Browser {
     diag::ListInfo directories{}, files{};
     diag::NameEntry* directoryRows = nullptr;
     diag::NameEntry* fileRows = nullptr;
-    diag::DisplayInfo* preview = nullptr;
     const char* excluded = nullptr;  // suffix hidden from the file rows
     bool thumbnail = false;          // preview the object file's thumbnail
     const char* wantedFile = "";     // made current whenever it is listed
@@ -55,12 +54,10 @@ struct Browser {
             model::Beep();
             return 0;
         }
-        preview = diag::BDisplay(&d, kPreviewControl);
-        if (!preview) {
+        if (!diag::BDisplay(&d, kPreviewControl)) {
             diag::CloseDiag(&d);
             return 0;
         }
-        d.procInfo->paint = diag::PaintDisplay;
         return 1;
     }
     // Lists the tree under root; the row equal to current (else the first) is
@@ -83,8 +80,7 @@ struct Browser {
         char path[model::kPathMax] = "", picture[model::kPathMax] = "";
         if (File()[0] && model::JoinPath(path, Directory(), File()) && thumbnail)
             ThumbnailPath(picture, path);
-        DrawPreviewBright(preview, thumbnail ? picture : path);
-        diag::RedrawDisplay(preview);
+        PreviewInControl(&d, kPreviewControl, thumbnail ? picture : path);
     }
     // Runs the loop: 1 with the chosen path in out, 0 when cancelled.
     int Run(diag::DisplayInfo* owner, const char* title, const model::FileFilter* filter, int32_t filterSize,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ZandDiag/Dialog.h"
 #include "ZandDiag/DisplayInfo.h"
 #include "ZandDiag/Lists.h"
 #include "model/FileRequest.h"
@@ -27,6 +28,9 @@ int32_t ShowPicture(const char* path);
 model::Picture* DrawPreview(diag::DisplayInfo* display, const char* path, int bright);
 model::Picture* DrawPreviewBright(diag::DisplayInfo* display, const char* path);
 model::Picture* DrawPreviewDim(diag::DisplayInfo* display, const char* path);
+// DrawPreviewBright into the dialog's display in control (made on first use)
+// and shown; the dialog repaints it from then on. False without a display.
+bool PreviewInControl(diag::DiagInfo* dialog, int32_t control, const char* path);
 
 // Deepest sub-directory level ListDirTree descends to.
 inline constexpr int32_t kMaxDirDepth = 16;

@@ -8,6 +8,7 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
+#include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "ZandRay/Render.h"
@@ -30,7 +31,7 @@ constexpr int32_t kEditorRadioGroup = 0x19;
 
 // Commands whose windows other parts of the program supply; until they are
 // there the commands are not offered.
-constexpr int32_t kWaitingCommands[] = {kCmdSpecial, kCmdHierarchy};
+constexpr int32_t kWaitingCommands[] = {kCmdSpecial};
 
 bool Waiting(int32_t command)
 {
@@ -155,6 +156,11 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
     case kCmdPreview: Preview(); return 0;
     case kCmdDefault: model::SaveOptions(nullptr, model::kSavedDefaultsTable); return 0;
     case kCmdSettings: SettingsDialog(owner, shell.world); return 0;
+    case kCmdHierarchy: {
+        diag::DiagInfo d{};
+        HierarchyDiag(&d);
+        return 0;
+    }
     case kCmdPreviewSave: {
         if (!shell.world)
             return 0;

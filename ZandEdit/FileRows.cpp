@@ -1,5 +1,4 @@
 // The browsers' sorted rows: a directory tree and the files of one directory.
-#include <cctype>
 #include <cstring>
 
 #include "ZandEdit/Browsers.h"
@@ -50,6 +49,9 @@ bool EndsWithNoCase(const char* name, const char* suffix)
     return n > s && model::StrCmpNoCase(name + n - s, suffix) == 0;
 }
 
+// Upper case as the C locale has it: only a-z change.
+int Upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+
 diag::NameEntry* Next(const diag::NameEntry* e) { return reinterpret_cast<diag::NameEntry*>(e->node.next.get()); }
 
 } // namespace
@@ -59,7 +61,7 @@ int CompareRowTexts(model::Node* a, model::Node* b, void*)
     const auto* p = reinterpret_cast<const unsigned char*>(reinterpret_cast<diag::NameEntry*>(a)->text);
     const auto* q = reinterpret_cast<const unsigned char*>(reinterpret_cast<diag::NameEntry*>(b)->text);
     for (; *p && *q; ++p, ++q) {
-        const int d = std::toupper(*p) - std::toupper(*q);
+        const int d = Upper(*p) - Upper(*q);
         if (d)
             return d;
     }

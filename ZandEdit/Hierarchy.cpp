@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/ObjectCommands.h"
 #include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
@@ -24,7 +25,7 @@ constexpr int32_t kNameField = 1802;
 constexpr int32_t kOk = 100;
 constexpr int32_t kSubGroupLeft = 1810, kSubGroupRight = 1811, kMoveRight = 1812, kMoveLeft = 1813;
 constexpr int32_t kDelete = 1814, kDeactivateAll = 1822, kActivate = 1824, kDeactivate = 1826;
-constexpr int32_t kNewLeft = 1828, kNewRight = 1829, kActivateAll = 1840;
+constexpr int32_t kNewLeft = 1828, kNewRight = 1829, kCombine = 1834, kActivateAll = 1840;
 
 diag::NameEntry* FirstRow(const model::ListHead& rows) { return reinterpret_cast<diag::NameEntry*>(rows.first.get()); }
 diag::NameEntry* NextRow(const diag::NameEntry* e) { return reinterpret_cast<diag::NameEntry*>(e->node.next.get()); }
@@ -214,6 +215,21 @@ void Move(Side& from, Side& to)
     MarkWorldChanged();
 }
 
+// Before the left member's subtree changes: the right side lets go of
+// whatever lies in it, and every row goes (the refresh builds them again).
+void ReleaseLeftSubtree()
+{
+    Hierarchy& h = gHierarchy;
+    model::ObjectNode* o = h.left.member;
+    if (h.right.member && ObjectBelow(o, h.right.member))
+        h.right.member = nullptr;
+    if (ListBelow(o, h.right.group))
+        h.right.group = nullptr;
+    ClearRows(&h.left.rows, &h.left.pool);
+    ClearRows(&h.right.rows, &h.right.pool);
+    ClearRows(&h.groupRows, &h.groupPool);
+}
+
 void Delete()
 {
     Hierarchy& h = gHierarchy;
@@ -223,19 +239,23 @@ void Delete()
     }
     if (!diag::MonoDiag(shell.applicationWindow, diag::LoadText(kQuestionDelete), diag::kReqOkCancel))
         return;
+    ReleaseLeftSubtree();
     model::ObjectNode* o = Unlink(h.left);
-    // Nothing of the dialog or the object lists may point into the subtree.
-    if (h.right.member && ObjectBelow(o, h.right.member))
-        h.right.member = nullptr;
-    if (ListBelow(o, h.right.group))
-        h.right.group = nullptr;
     ForgetObjectLists(o);
-    ClearRows(&h.left.rows, &h.left.pool);
-    ClearRows(&h.right.rows, &h.right.pool);
-    ClearRows(&h.groupRows, &h.groupPool);
     views::FreeWires(o);
     FreeNodes(&shell.worldPool, o);
     MarkWorldChanged();
+}
+
+void Combine()
+{
+    Side& l = gHierarchy.left;
+    if (!l.member) {
+        model::Beep();
+        return;
+    }
+    ReleaseLeftSubtree();
+    l.member = CombineObject(l.member->kind & 0xffff, l.group, l.member);
 }
 
 void NewMember(Side& s)
@@ -313,6 +333,7 @@ int Command(diag::DiagInfo* d, int32_t command)
         break;
     case kNewLeft: NewMember(h.left); break;
     case kNewRight: NewMember(h.right); break;
+    case kCombine: Combine(); break;
     default: return 0;
     }
     return HierarchyRefresh(d) ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ZandDiag/Display.h"
+#include "ZandDiag/Gadgets.h"
 #include "ZandEdit/Browsers.h"
 #include "model/Paths.h"
 #include "model/Pool.h"
@@ -94,5 +95,16 @@ model::Picture* DrawPreview(diag::DisplayInfo* display, const char* path, int br
 
 model::Picture* DrawPreviewBright(diag::DisplayInfo* display, const char* path) { return DrawPreview(display, path, 1); }
 model::Picture* DrawPreviewDim(diag::DisplayInfo* display, const char* path) { return DrawPreview(display, path, 0); }
+
+bool PreviewInControl(diag::DiagInfo* dialog, int32_t control, const char* path)
+{
+    diag::DisplayInfo* display = diag::BDisplay(dialog, control);
+    if (!display)
+        return false;
+    dialog->procInfo->paint = diag::PaintDisplay;
+    DrawPreviewBright(display, path);
+    diag::RedrawDisplay(display);
+    return true;
+}
 
 } // namespace edit

@@ -133,7 +133,7 @@ TEST_F(ShellTest, EditorRadios)
 
 TEST_F(ShellTest, CommandsNotThereOnlyBeep)
 {
-    for (int32_t command : {edit::kCmdSpecial, edit::kCmdHierarchy}) {
+    for (int32_t command : {edit::kCmdSpecial}) {
         kernel::ResetBeepCount();
         EXPECT_EQ(Command(command), 0) << command;
         EXPECT_EQ(kernel::BeepCount(), 1) << command;
