@@ -99,7 +99,7 @@ TEST_F(ObjectEdit, NewObjectAndOriginalPositionOnTheShownObject)
     Control(kEdit, edit::kCmdNewObjectButton);
     Step([] {
         EXPECT_EQ(Text(kEdit, edit::kObjectNameField), "New");
-        EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(platform::FindDialogByTemplate(kEdit), edit::kCmdColourInButton)));
+        EXPECT_FALSE(ControlEnabled(kEdit, edit::kCmdColourInButton));
     });
     Control(kEdit, 104);
     EXPECT_EQ(Run(), edit::kCmdExit);
@@ -222,7 +222,7 @@ TEST_F(ObjectEdit, CombineFromTheDialogShowsTheResult)
     Control(kEdit, edit::kCmdCombine);
     Step([] {
         EXPECT_EQ(Text(kEdit, edit::kObjectNameField), "Group");
-        EXPECT_TRUE(win::IsWindowEnabled(win::GetDlgItem(platform::FindDialogByTemplate(kEdit), edit::kCmdColourInButton)));
+        EXPECT_TRUE(ControlEnabled(kEdit, edit::kCmdColourInButton));
     });
     Control(kEdit, 104);
     EXPECT_EQ(Run(), edit::kCmdExit);

@@ -42,7 +42,7 @@ TEST_F(TextObjects, NewTextObjectKeepsItsFontFieldsAndBecomesLettersOfRealGlyphs
 {
     Mark(left);
     Menu('O', 'T');
-    Step([] { EXPECT_FALSE(win::IsWindowEnabled(win::GetDlgItem(platform::FindDialogByTemplate(kText), edit::kObjectNameField))); });
+    Step([] { EXPECT_FALSE(ControlEnabled(kText, edit::kObjectNameField)); });
     Control(kText, edit::kCmdNewObjectButton);
     Step([&] {
         EXPECT_FALSE(Marked(left));  // the first New clears every mark
