@@ -125,8 +125,9 @@ bool ReplaceCurrent(diag::DiagInfo* d, ObjectListState* state, const char* path)
     model::ObjectNode* old = state->currentObject;
     SelectInTree(state, &world->objects, old);
     model::ListHead* list = state->currentList;
+    const int32_t depth = state->depth > 0 ? state->depth : 1;
     bool trueSpace = false;
-    model::ObjectNode* first = LoadAnyObject(path, state->depth, &trueSpace);
+    model::ObjectNode* first = LoadAnyObject(path, depth, &trueSpace);
     if (!first)
         return false;
     // The loaded objects are not linked yet: the world's only active object is
@@ -135,12 +136,12 @@ bool ReplaceCurrent(diag::DiagInfo* d, ObjectListState* state, const char* path)
     SetObjectActive(old, 1);
     const model::Vec3 target = BaseCentre(modelSettings.positionMark);
     model::Node* predecessor = old->previous;
-    ForgetObjectLists(old);
+    ForgetObjectLists(old);  // may start the state again at the root
     model::ListRemove(list, old);
     views::FreeWires(old);
     FreeNodes(&shell.worldPool, old);
     InsertChain(list, predecessor, first);
-    model::SetObjectDepths(FirstObject(*list), state->depth > 0 ? state->depth : 1);
+    model::SetObjectDepths(FirstObject(*list), depth);
     views::MakeWireEdges(FirstObject(world->objects));
     views::MakeWirePoints(FirstObject(world->objects));
     state->currentList = list;

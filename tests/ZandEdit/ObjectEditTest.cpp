@@ -110,6 +110,28 @@ TEST_F(ObjectEdit, NewObjectAndOriginalPositionOnTheShownObject)
     EXPECT_STREQ(edit::NextObject(made)->name, "Right");
 }
 
+// OK hands the shown object, with its fields stored, to the Object editor.
+TEST_F(ObjectEdit, OkRunsTheObjectEditorOnTheStoredObject)
+{
+    static model::ObjectNode* edited;
+    static model::ListHead* editedList;
+    edited = nullptr, editedList = nullptr;
+    model::ObjectNode* inner = Sphere({0, 0, 0}, "Inner", &right->subObjects, 2);
+    Mark(inner);
+    Retype(kEdit, edit::kObjectNameField, "Renamed");
+    Control(kEdit, edit::kCmdEditShapes);
+    diag::DiagInfo scene{};
+    const int32_t changed = edit::ObjectEdit(&scene, [](diag::DiagInfo*, model::ListHead* list, model::ObjectNode* o) {
+        edited = o;
+        editedList = list;
+        return 1;
+    });
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(edited, inner);
+    EXPECT_EQ(editedList, &right->subObjects);
+    EXPECT_STREQ(inner->name, "Renamed");
+}
+
 // A record shorter than a full object (an older file's) is moved into a full
 // one in its list place when the link is switched on; name and link are cut.
 TEST_F(ObjectEdit, AShortRecordMovesIntoAFullOneWithNameAndLinkCut)

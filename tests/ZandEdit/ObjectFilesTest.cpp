@@ -180,6 +180,24 @@ TEST_F(ObjectFiles, ReplaceKeepsTheListPositionAndTheBaseCentre)
     EXPECT_EQ(Run(), edit::kCmdExit);
 }
 
+TEST_F(ObjectFiles, ReplaceInsideAGroupKeepsTheGroupAndItsDepth)
+{
+    WriteBall("ball.zod", {0, 0, 0});
+    model::ObjectNode* first = Sphere({300, 650, 300}, "First", &right->subObjects, 2);
+    model::ObjectNode* inner = Sphere({300, 650, 400}, "Inner", &right->subObjects, 2);
+    Sphere({300, 650, 500}, "Last", &right->subObjects, 2);
+    Mark(inner);
+    Menu('O', 'R');
+    Control(kReplaceDialog, edit::kCmdReplaceButton);  // Inner, the only active row
+    Control(kReplaceBrowser, 100);
+    EXPECT_EQ(Run(), edit::kCmdExit);
+    EXPECT_EQ(Names(&right->subObjects), (std::vector<std::string>{"First", "Ball", "Last"}));
+    model::ObjectNode* ball = edit::NextObject(first);
+    EXPECT_EQ(ball->kind & 0xffff, 2);
+    ExpectNear(Centre(ball), {300, 650, 400 - 5 + 5});
+    EXPECT_EQ(Names(&edit::shell.world->objects).size(), 3u);
+}
+
 } // namespace
 
 } // namespace edittest
