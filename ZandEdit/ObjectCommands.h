@@ -10,6 +10,8 @@
 
 namespace edit {
 
+struct ObjectListState;
+
 inline constexpr int32_t kSaveObjectDialog = 229;
 inline constexpr int32_t kReplaceObjectDialog = 230;
 inline constexpr int32_t kObjectEditDialog = 231;
@@ -123,5 +125,11 @@ int TextToShapes(diag::DiagInfo* dialog, model::ObjectNode* object);
 
 // A new object record of the world pool (not linked, no wires).
 model::ObjectNode* NewObjectNode(int32_t depth, const char* name);
+// A new object "New" of the dialogs with its wires, marked, font size 100 and
+// flags, after `after` in its list (at the head of the world's objects without
+// one); it becomes the state's current object and the list is refreshed. Null,
+// with a beep, without memory.
+model::ObjectNode* InsertNewObject(diag::DiagInfo* dialog, ObjectListState* state, model::ObjectNode* after,
+                                   int32_t flags);
 
 } // namespace edit

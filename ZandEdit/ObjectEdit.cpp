@@ -112,31 +112,10 @@ void Show(EditState& s, model::ObjectNode* o)
 
 void NewObjectAfterShown(EditState& s)
 {
-    model::ListHead* list = &shell.world->objects;
-    int32_t depth = 1;
-    if (s.shown && SelectInTree(s.list, list, s.shown)) {
-        list = s.list->currentList;
-        depth = s.list->depth;
+    if (model::ObjectNode* o = InsertNewObject(&s.d, s.list, s.shown, 0)) {
+        Show(s, o);
+        s.changed = 1;
     }
-    model::ObjectNode* o = NewObjectNode(depth, diag::LoadText(kStringNew));
-    if (!o || !views::AllocWires(o) || !views::SizeWires(o)) {
-        if (o) {
-            views::FreeWires(o);
-            FreeNodes(&shell.worldPool, o);
-        }
-        model::Beep();
-        return;
-    }
-    o->objectFlags = (o->objectFlags & ~(0xff << kFontSizeShift)) | (kNewFontSize << kFontSizeShift);
-    model::SelectTree(o, 1);
-    model::MatIdentity(&o->matrix);
-    model::ListInsert(list, s.shown, o);
-    s.list->currentList = list;
-    SelectInList(s.list, o, 0);
-    ListRefresh(&s.d, s.list);
-    Show(s, o);
-    s.changed = 1;
-    MarkWorldChanged();
 }
 
 void OriginalPosition(EditState& s)
@@ -177,6 +156,35 @@ void RebuildWires()
 }
 
 } // namespace
+
+model::ObjectNode* InsertNewObject(diag::DiagInfo* dialog, ObjectListState* state, model::ObjectNode* after,
+                                   int32_t flags)
+{
+    model::ListHead* list = &shell.world->objects;
+    int32_t depth = 1;
+    if (after && SelectInTree(state, list, after)) {
+        list = state->currentList;
+        depth = state->depth;
+    }
+    model::ObjectNode* o = NewObjectNode(depth, diag::LoadText(kStringNew));
+    if (!o || !views::AllocWires(o) || !views::SizeWires(o)) {
+        if (o) {
+            views::FreeWires(o);
+            FreeNodes(&shell.worldPool, o);
+        }
+        model::Beep();
+        return nullptr;
+    }
+    o->objectFlags = (o->objectFlags & ~(0xff << kFontSizeShift)) | (kNewFontSize << kFontSizeShift) | flags;
+    model::SelectTree(o, 1);
+    model::MatIdentity(&o->matrix);
+    model::ListInsert(list, after, o);
+    state->currentList = list;
+    SelectInList(state, o, 0);
+    ListRefresh(dialog, state);
+    MarkWorldChanged();
+    return o;
+}
 
 int32_t AutoRotate(int32_t flags)
 {

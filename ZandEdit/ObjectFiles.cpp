@@ -86,26 +86,28 @@ int32_t WaitForCommand(diag::DiagInfo* d, ObjectListState* state, int32_t end)
     }
 }
 
-// The state shows the objects of the row type; false (string 686) without one.
-bool ShowRows(ObjectListState* state, int32_t rowType, int32_t pathField)
+enum class ListDialog { kNoRows, kNoWindow, kOpen };
+
+// Dialog id with the third list state showing the objects of the row type:
+// without a row string 686, when the dialog does not open string 502.
+ListDialog OpenObjectList(diag::DiagInfo* d, int32_t id, int32_t rowType)
 {
+    ObjectListState* state = &ListState(2);
     state->rowType = rowType;
     state->nameField = 0;
-    state->pathField = pathField;
+    state->pathField = kObjectPathField;
     state->rows = BuildObjectRows(&state->rowList, state->rows, rowType);
-    if (state->rows)
-        return true;
-    diag::MonoDiag(shell.applicationWindow, diag::LoadText(kStringNothingSelected), diag::kReqInfo);
-    return false;
-}
-
-bool OpenObjectDialog(diag::DiagInfo* d, int32_t id, ObjectListState* state)
-{
+    if (!state->rows) {
+        diag::MonoDiag(shell.applicationWindow, diag::LoadText(kStringNothingSelected), diag::kReqInfo);
+        return ListDialog::kNoRows;
+    }
     diag::ListInfo* lists[] = {&state->list};
-    if (diag::OpenDiag(shell.applicationWindow, d, id, lists, 1))
-        return true;
-    diag::MonoDiag(shell.applicationWindow, diag::LoadText(kStringNoWindow), diag::kReqWarning);
-    return false;
+    if (!diag::OpenDiag(shell.applicationWindow, d, id, lists, 1)) {
+        diag::MonoDiag(shell.applicationWindow, diag::LoadText(kStringNoWindow), diag::kReqWarning);
+        return ListDialog::kNoWindow;
+    }
+    ListRefresh(d, state);
+    return ListDialog::kOpen;
 }
 
 // The base centre of the active objects (the point is left alone without one).
@@ -123,8 +125,9 @@ bool ReplaceCurrent(diag::DiagInfo* d, ObjectListState* state, const char* path)
     model::ObjectNode* old = state->currentObject;
     SelectInTree(state, &world->objects, old);
     model::ListHead* list = state->currentList;
+    const int32_t depth = state->depth > 0 ? state->depth : 1;
     bool trueSpace = false;
-    model::ObjectNode* first = LoadAnyObject(path, state->depth, &trueSpace);
+    model::ObjectNode* first = LoadAnyObject(path, depth, &trueSpace);
     if (!first)
         return false;
     // The loaded objects are not linked yet: the world's only active object is
@@ -133,12 +136,12 @@ bool ReplaceCurrent(diag::DiagInfo* d, ObjectListState* state, const char* path)
     SetObjectActive(old, 1);
     const model::Vec3 target = BaseCentre(modelSettings.positionMark);
     model::Node* predecessor = old->previous;
-    ForgetObjectLists(old);
+    ForgetObjectLists(old);  // may start the state again at the root
     model::ListRemove(list, old);
     views::FreeWires(old);
     FreeNodes(&shell.worldPool, old);
     InsertChain(list, predecessor, first);
-    model::SetObjectDepths(FirstObject(*list), state->depth > 0 ? state->depth : 1);
+    model::SetObjectDepths(FirstObject(*list), depth);
     views::MakeWireEdges(FirstObject(world->objects));
     views::MakeWirePoints(FirstObject(world->objects));
     state->currentList = list;
@@ -196,12 +199,9 @@ int32_t SaveObject(diag::DiagInfo*)
 {
     model::GlobalNode* world = shell.world;
     ObjectListState* state = &ListState(2);
-    if (!world || !ShowRows(state, kRowsMarked, kObjectPathField))
-        return 0;
     diag::DiagInfo d{};
-    if (!OpenObjectDialog(&d, kSaveObjectDialog, state))
+    if (!world || OpenObjectList(&d, kSaveObjectDialog, kRowsMarked) != ListDialog::kOpen)
         return 0;
-    ListRefresh(&d, state);
     const int32_t command = WaitForCommand(&d, state, kCmdSaveObjectButton);
     diag::CloseDiag(&d);
     model::ObjectNode* object = state->currentObject;
@@ -230,12 +230,10 @@ int32_t ReplaceObject(diag::DiagInfo*)
 {
     model::GlobalNode* world = shell.world;
     ObjectListState* state = &ListState(2);
-    if (!world || !ShowRows(state, kRowsActive, kObjectPathField))
-        return 0;
     diag::DiagInfo d{};
-    if (!OpenObjectDialog(&d, kReplaceObjectDialog, state))
-        return 1;
-    ListRefresh(&d, state);
+    const ListDialog open = world ? OpenObjectList(&d, kReplaceObjectDialog, kRowsActive) : ListDialog::kNoRows;
+    if (open != ListDialog::kOpen)
+        return open == ListDialog::kNoWindow ? 1 : 0;
     int32_t result = 0;
     while (!result && WaitForCommand(&d, state, kCmdReplaceButton) != kCmdCancel) {
         model::ObjectNode* selected = state->currentObject;

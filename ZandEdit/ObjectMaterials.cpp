@@ -45,6 +45,19 @@ bool ReplaceMaterials(model::ListHead* list, Make&& make, Done&& done)
     return true;
 }
 
+// The surface values both new materials start with.
+template <typename T>
+T* WithPlainSurface(T* material)
+{
+    if (material) {
+        material->reflection = 0;
+        material->transparency = 0;
+        material->refraction = 1;
+        material->exponent = 200;
+    }
+    return material;
+}
+
 } // namespace
 
 void ColourInShapes(model::ListHead* list, const model::ColorRecord* colour)
@@ -52,16 +65,12 @@ void ColourInShapes(model::ListHead* list, const model::ColorRecord* colour)
     ReplaceMaterials(
         list,
         [colour]() -> model::Node* {
-            model::Material* m = model::AllocMaterial(&shell.worldPool);
+            model::Material* m = WithPlainSurface(model::AllocMaterial(&shell.worldPool));
             if (!m)
                 return nullptr;
             m->diffuse = *colour;
             m->ambient = {0, colour->red / 2, colour->green / 2, colour->blue / 2};
             m->specular = {0, 0.8f, 0.8f, 0.8f};
-            m->reflection = 0;
-            m->transparency = 0;
-            m->refraction = 1;
-            m->exponent = 200;
             return m;
         },
         [](model::ShapeNode*) {});
@@ -72,13 +81,9 @@ void TextureInShapes(model::ListHead* list, const char* name)
     ReplaceMaterials(
         list,
         [name]() -> model::Node* {
-            model::TextureMaterial* t = model::AllocTexture(&shell.worldPool);
+            model::TextureMaterial* t = WithPlainSurface(model::AllocTexture(&shell.worldPool));
             if (!t)
                 return nullptr;
-            t->reflection = 0;
-            t->transparency = 0;
-            t->refraction = 1;
-            t->exponent = 200;
             model::CopyText(t->pictureName, name, sizeof t->pictureName);
             return t;
         },

@@ -16,7 +16,7 @@ namespace edit {
 
 namespace {
 
-constexpr int32_t kStringNoWindow = 502, kStringNew = 187, kStringEmpty = 636;
+constexpr int32_t kStringNoWindow = 502, kStringEmpty = 636;
 constexpr int32_t kCmdDone = 100;
 constexpr int32_t kMinFontSize = 8, kMaxFontSize = 255, kEmptyFontSize = 50;
 constexpr int32_t kFontFamilies = 3;
@@ -27,37 +27,6 @@ ObjectListState* TextList() { return &ListState(2); }
 
 int32_t FontSize(int32_t flags) { return (flags >> kFontSizeShift) & 0xff; }
 int32_t FontFamily(int32_t flags) { return (flags >> kFontFamilyShift) & 3; }
-
-// A new text object "New" after the current one, marked and current; null
-// (with a beep) without memory.
-model::ObjectNode* NewTextObject(diag::DiagInfo* d, ObjectListState* state, model::ObjectNode* current)
-{
-    model::ListHead* list = &shell.world->objects;
-    int32_t depth = 1;
-    if (current && SelectInTree(state, list, current)) {
-        list = state->currentList;
-        depth = state->depth;
-    }
-    model::ObjectNode* o = NewObjectNode(depth, diag::LoadText(kStringNew));
-    if (!o || !views::AllocWires(o) || !views::SizeWires(o)) {
-        if (o) {
-            views::FreeWires(o);
-            FreeNodes(&shell.worldPool, o);
-        }
-        model::Beep();
-        return nullptr;
-    }
-    o->objectFlags = (o->objectFlags & ~(0xff << kFontSizeShift)) | (kNewFontSize << kFontSizeShift) |
-                     model::kObjectText;
-    model::SelectTree(o, 1);
-    model::MatIdentity(&o->matrix);
-    model::ListInsert(list, current, o);
-    state->currentList = list;
-    SelectInList(state, o, 0);
-    ListRefresh(d, state);
-    MarkWorldChanged();
-    return o;
-}
 
 void ShowName(diag::DiagInfo* d, const model::ObjectNode* o)
 {
@@ -199,7 +168,7 @@ int32_t TextObjectEdit(diag::DisplayInfo* owner)
                 model::SelectTree(FirstObject(shell.world->objects), 0);
                 marksCleared = true;
             }
-            if (model::ObjectNode* o = NewTextObject(&d, state, shown)) {
+            if (model::ObjectNode* o = InsertNewObject(&d, state, shown, model::kObjectText)) {
                 shown = o;
                 TextObjectFields(&d, shown, 1);
                 ShowName(&d, shown);
@@ -210,6 +179,8 @@ int32_t TextObjectEdit(diag::DisplayInfo* owner)
         case kCmdAsObject:
             shown = StoreFields(&d, shown, &changed);
             if (TextToShapes(&d, shown)) {
+                // No longer a text object: the list shows what is left of them.
+                shown = state->currentObject;
                 changed = 1;
                 ColourIn(owner);
                 done = true;
