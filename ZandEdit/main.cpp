@@ -1,42 +1,35 @@
-// Start-up of the program. Until the editors land it reports which parts of the
-// program are built and shows the (still empty) screen of the window system in
-// a native window; closing that window ends the program. With "--script FILE"
-// it runs headless and plays the input script instead.
+// The program's entry: "ombrix [--script FILE] [scene file or project name]".
+// With a script it runs headless and plays the input script; otherwise it
+// shows its screen in a native window.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "ZandEdit/Quinx.h"
 #include "platform/FileDialog.h"
 #include "platform/InputScript.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
-#include "platform/Window.h"
 #include "resources/Resources.h"
 
 int main(int argc, char** argv)
 {
-    std::printf("Ombrix V1.0\n"
-                "Built so far: the scene records with their files, options and maths, the\n"
-                "window system with controls, dialogs, menus and common dialogs, the picture\n"
-                "library, the editor views and the ray tracer. The editors are not built yet.\n");
-    std::fflush(stdout);
     platform::AddResourceModule(resources::ProgramResources());
     platform::InstallCommonDialogs();
-    if (argc == 3 && std::strcmp(argv[1], "--script") == 0) {
+    if (argc >= 3 && std::strcmp(argv[1], "--script") == 0) {
         std::string error;
         if (!platform::QueueInputScriptFile(argv[2], &error)) {
             std::fprintf(stderr, "ombrix: %s\n", error.c_str());
             return 1;
         }
+        // The script's words are not the program's arguments.
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
     } else if (!platform::DisplayAvailable() || !platform::UseScreenPresenter("Ombrix")) {
         std::fprintf(stderr, "ombrix: no display available (DISPLAY is not set or cannot be opened); "
                              "the program needs a graphical display and exits.\n");
         return 1;
     }
-    win::MSG msg;
-    while (win::GetMessageA(&msg, nullptr, 0, 0)) {
-        win::TranslateMessage(&msg);
-        win::DispatchMessageA(&msg);
-    }
-    return 0;
+    return edit::WinMain(argc, argv, 1);
 }

@@ -363,7 +363,10 @@ UINT Run(Tracking& t)
         }
         switch (msg.message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: Key(t, msg); break;
+        case WM_SYSKEYDOWN:
+            TranslateMessage(&msg);  // letters come back as the characters of the mnemonics
+            Key(t, msg);
+            break;
         case WM_CHAR:
         case WM_SYSCHAR:
             if (!Mnemonic(t, static_cast<char>(msg.wParam))) MessageBeep(0);
