@@ -90,6 +90,14 @@ Layout LayoutOf(int32_t shape)
     }
 }
 
+void StoreDeterminant(Node* record)
+{
+    auto* p = static_cast<model::PolygonCondition*>(record);
+    const double d = static_cast<double>(p->xDirection1) * p->yDirection2 - static_cast<double>(p->yDirection1) * p->xDirection2;
+    const float f = static_cast<float>(d);
+    p->determinant = std::isfinite(f) ? f : 0;
+}
+
 // Each template starts as a record of its layout with the first values.
 void SetTemplates()
 {
@@ -105,6 +113,7 @@ void SetTemplates()
         model::InitNode(record, model::kClassCondition | shapes[i], kDialogs[i].size);
         model::SetTemplateDefaults(record);
     }
+    StoreDeterminant(reinterpret_cast<Node*>(templates[kPolygon].bytes));
     templatesSet = true;
 }
 
@@ -144,14 +153,6 @@ void HandleCommand(diag::DiagInfo* dialog, int32_t command, void* user)
         return;
     if (s->dialog->picture.nameId)
         PictureCommand(dialog, s->record, s->dialog->picture, command);
-}
-
-void StoreDeterminant(Node* record)
-{
-    auto* p = static_cast<model::PolygonCondition*>(record);
-    const double d = static_cast<double>(p->xDirection1) * p->yDirection2 - static_cast<double>(p->yDirection1) * p->xDirection2;
-    const float f = static_cast<float>(d);
-    p->determinant = std::isfinite(f) ? f : 0;
 }
 
 int EditCutOut(diag::DisplayInfo* owner, Node* node, int32_t shape)
