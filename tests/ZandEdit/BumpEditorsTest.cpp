@@ -2,6 +2,7 @@
 #include <fstream>
 #include <string>
 
+#include "DialogScript.h"
 #include "ShellFixture.h"
 #include "ZandEdit/Bumps.h"
 #include "ZandEdit/CutOuts.h"
@@ -12,12 +13,8 @@ namespace {
 
 using edittest::ShellTest;
 
-std::string Type(int dialog, int id, const std::string& text)
-{
-    const std::string c = "control " + std::to_string(dialog) + " " + std::to_string(id) + "\n";
-    return c + "key HOME\nkeydown SHIFT\nkey END\nkeyup SHIFT\ntype " + text + "\n";
-}
-std::string Click(int dialog, int id) { return "control " + std::to_string(dialog) + " " + std::to_string(id) + "\n"; }
+using edittest::Click;
+using edittest::Type;
 
 class BumpTest : public ShellTest {
 protected:

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "DialogScript.h"
 #include "ShellFixture.h"
 #include "ZandDiag/Display.h"
 #include "ZandDiag/Gadgets.h"
@@ -16,13 +17,8 @@ namespace {
 using edittest::ShellTest;
 using model::Node;
 
-// A click into the field, its text replaced by text (the next click leaves it).
-std::string Type(int dialog, int id, const std::string& text)
-{
-    const std::string c = "control " + std::to_string(dialog) + " " + std::to_string(id) + "\n";
-    return c + "key HOME\nkeydown SHIFT\nkey END\nkeyup SHIFT\ntype " + text + "\n";
-}
-std::string Click(int dialog, int id) { return "control " + std::to_string(dialog) + " " + std::to_string(id) + "\n"; }
+using edittest::Click;
+using edittest::Type;
 
 class CutOutTest : public ShellTest {
 protected:
