@@ -1,6 +1,8 @@
 #include "ZandEdit/TypeTable.h"
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/Bumps.h"
+#include "ZandEdit/CutOuts.h"
 #include "ZandEdit/GeometryDialogs.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandEdit/Quinx.h"
@@ -46,49 +48,48 @@ model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
 // Rows of one class stand together; the table is not sorted by kind. The
-// shape creators and the material, cut-out, bump and animation handlers are
-// added with their dialogs; until then those rows answer with strings 524 and
-// 525.
+// shape creators and the material and animation handlers are added with their
+// dialogs; until then those rows answer with strings 524 and 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
     {0x00020001, nullptr, nullptr, "Dreieck"},
     {0x00020002, nullptr, nullptr, "Dreiecksreferenz"},
-    {0x28000001, nullptr, nullptr, nullptr},
-    {0x28000002, nullptr, nullptr, nullptr},
-    {0x28000003, nullptr, nullptr, nullptr},
-    {0x28000004, nullptr, nullptr, nullptr},
-    {0x30000001, nullptr, nullptr, nullptr},
-    {0x30000002, nullptr, nullptr, nullptr},
-    {0x30000004, nullptr, nullptr, nullptr},
-    {0x30000005, nullptr, nullptr, nullptr},
-    {0x30000006, nullptr, nullptr, nullptr},
-    {0x30000007, nullptr, nullptr, nullptr},
-    {0x30000008, nullptr, nullptr, nullptr},
-    {0x30000009, nullptr, nullptr, nullptr},
-    {0x30004001, nullptr, nullptr, nullptr},
-    {0x30004002, nullptr, nullptr, nullptr},
-    {0x30004004, nullptr, nullptr, nullptr},
-    {0x30004005, nullptr, nullptr, nullptr},
-    {0x30004006, nullptr, nullptr, nullptr},
-    {0x30004007, nullptr, nullptr, nullptr},
-    {0x30004008, nullptr, nullptr, nullptr},
-    {0x30004009, nullptr, nullptr, nullptr},
-    {0x30008001, nullptr, nullptr, nullptr},
-    {0x30008002, nullptr, nullptr, nullptr},
-    {0x30008004, nullptr, nullptr, nullptr},
-    {0x30008005, nullptr, nullptr, nullptr},
-    {0x30008006, nullptr, nullptr, nullptr},
-    {0x30008007, nullptr, nullptr, nullptr},
-    {0x30008008, nullptr, nullptr, nullptr},
-    {0x30008009, nullptr, nullptr, nullptr},
-    {0x3000c001, nullptr, nullptr, nullptr},
-    {0x3000c002, nullptr, nullptr, nullptr},
-    {0x3000c004, nullptr, nullptr, nullptr},
-    {0x3000c005, nullptr, nullptr, nullptr},
-    {0x3000c006, nullptr, nullptr, nullptr},
-    {0x3000c007, nullptr, nullptr, nullptr},
-    {0x3000c008, nullptr, nullptr, nullptr},
-    {0x3000c009, nullptr, nullptr, nullptr},
+    {0x28000001, EditBump, NewNoiseBump, nullptr},
+    {0x28000002, EditBump, NewMarbleBump, nullptr},
+    {0x28000003, EditBumpTexture, NewBumpMapping, nullptr},
+    {0x28000004, EditWaterSurface, NewWaterArea, nullptr},
+    {0x30000001, EditRectangleCutOut, CreateCutOut<1, 0>, nullptr},
+    {0x30000002, EditCircleCutOut, CreateCutOut<2, 0>, nullptr},
+    {0x30000004, EditSegmentCutOut, CreateCutOut<4, 0>, nullptr},
+    {0x30000005, EditPolygonCutOut, CreateCutOut<5, 0>, nullptr},
+    {0x30000006, EditPolygonCutOut, CreateCutOut<6, 0>, nullptr},
+    {0x30000007, EditTextureCutOut, CreateCutOut<7, 0>, nullptr},
+    {0x30000008, EditTextureWrapCutOut, CreateCutOut<8, 0>, nullptr},
+    {0x30000009, EditEllipseCutOut, CreateCutOut<9, 0>, nullptr},
+    {0x30004001, EditRectangleCutOut, CreateCutOut<1, model::kConditionAnd>, nullptr},
+    {0x30004002, EditCircleCutOut, CreateCutOut<2, model::kConditionAnd>, nullptr},
+    {0x30004004, EditSegmentCutOut, CreateCutOut<4, model::kConditionAnd>, nullptr},
+    {0x30004005, EditPolygonCutOut, CreateCutOut<5, model::kConditionAnd>, nullptr},
+    {0x30004006, EditPolygonCutOut, CreateCutOut<6, model::kConditionAnd>, nullptr},
+    {0x30004007, EditTextureCutOut, CreateCutOut<7, model::kConditionAnd>, nullptr},
+    {0x30004008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionAnd>, nullptr},
+    {0x30004009, EditEllipseCutOut, CreateCutOut<9, model::kConditionAnd>, nullptr},
+    {0x30008001, EditRectangleCutOut, CreateCutOut<1, model::kConditionNot>, nullptr},
+    {0x30008002, EditCircleCutOut, CreateCutOut<2, model::kConditionNot>, nullptr},
+    {0x30008004, EditSegmentCutOut, CreateCutOut<4, model::kConditionNot>, nullptr},
+    {0x30008005, EditPolygonCutOut, CreateCutOut<5, model::kConditionNot>, nullptr},
+    {0x30008006, EditPolygonCutOut, CreateCutOut<6, model::kConditionNot>, nullptr},
+    {0x30008007, EditTextureCutOut, CreateCutOut<7, model::kConditionNot>, nullptr},
+    {0x30008008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionNot>, nullptr},
+    {0x30008009, EditEllipseCutOut, CreateCutOut<9, model::kConditionNot>, nullptr},
+    {0x3000c001, EditRectangleCutOut, CreateCutOut<1, model::kConditionAndNot>, nullptr},
+    {0x3000c002, EditCircleCutOut, CreateCutOut<2, model::kConditionAndNot>, nullptr},
+    {0x3000c004, EditSegmentCutOut, CreateCutOut<4, model::kConditionAndNot>, nullptr},
+    {0x3000c005, EditPolygonCutOut, CreateCutOut<5, model::kConditionAndNot>, nullptr},
+    {0x3000c006, EditPolygonCutOut, CreateCutOut<6, model::kConditionAndNot>, nullptr},
+    {0x3000c007, EditTextureCutOut, CreateCutOut<7, model::kConditionAndNot>, nullptr},
+    {0x3000c008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionAndNot>, nullptr},
+    {0x3000c009, EditEllipseCutOut, CreateCutOut<9, model::kConditionAndNot>, nullptr},
     {0x20000001, nullptr, nullptr, nullptr},
     {0x40000001, nullptr, nullptr, nullptr},
     {0x40000002, nullptr, nullptr, nullptr},
