@@ -1,7 +1,8 @@
 // Fixture of the editor dialog tests: a clean window system with the
-// program's resources and an application window as owner, a world pool for
-// the shapes, and input steps that act on the dialog the code under test
-// has open (the steps run whenever its loop waits for input).
+// program's resources and an application window as owner, an empty world in
+// the shell, a pool for the shapes, and input steps that act on the dialog
+// the code under test has open (the steps run whenever its loop waits for
+// input).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,8 +13,26 @@
 #include <vector>
 
 #include "ZandDiag/Dialog.h"
+#include "ZandDiag/Display.h"
+#include "ZandDiag/MonoDiag.h"
+#include "ZandDiag/Requesters.h"
+#include "ZandEdit/Quinx.h"
+#include "model/Constructors.h"
 #include "model/Pool.h"
 #include "model/Records.h"
+#include "platform/ColorDialog.h"
+#include "platform/Controls.h"
+#include "platform/Dialogs.h"
+#include "platform/Input.h"
+#include "platform/InputScript.h"
+#include "platform/MessageBox.h"
+#include "platform/Resources.h"
+#include "platform/Window.h"
+
+namespace editres {
+// Strings the tests need from resource files of windows not built into them.
+const platform::ResourceModule& EditTestResources();
+}
 
 namespace edittest {
 
@@ -32,9 +51,17 @@ protected:
     static void Look(int dialog, int id, std::string* out);
     static std::string FieldText(int dialog, int id);
     static win::HWND Dialog(int id);
+    // Queues script lines, played while the code under test waits for input.
+    static void Script(const std::string& text);
+    // The text of a control of the newest dialog of the template.
+    static std::string ControlText(int dialog, int id) { return FieldText(dialog, id); }
+    // The texts of the message boxes shown so far.
+    static std::vector<std::string> BoxTexts();
 
     diag::DisplayInfo* owner = nullptr;
     model::Pool pool;
+    model::GlobalNode* world = nullptr;  // the shell's world, from the shell's pool
+    std::string logPath;
 };
 
 // The record's bytes, for exact comparisons.
@@ -46,5 +73,15 @@ inline std::vector<unsigned char> Bytes(const void* record, size_t size)
 
 // A shape of the object, with its wire made and sized.
 void GiveWire(model::ShapeNode* shape, model::ObjectNode** object, model::Pool* pool);
+
+inline win::HWND Item(int templateId, int id) { return win::GetDlgItem(platform::FindDialogByTemplate(templateId), id); }
+
+// Replaces the text of a field as a user does: focus, select all, type, Tab
+// (leaving the field gives its command).
+void TypeInto(int templateId, int id, const std::string& text, bool leave = true);
+// A scroll of the bar as its arrows and page areas send it.
+void ScrollBar(int templateId, int id, int code);
+int ListSelection(int templateId, int id);
+int ListCount(int templateId, int id);
 
 } // namespace edittest
