@@ -1,6 +1,8 @@
 #include "ZandEdit/TypeTable.h"
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/GeometryDialogs.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
@@ -37,8 +39,8 @@ model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
 // Rows of one class stand together; the table is not sorted by kind. Handlers
-// of the shape, material, cut-out, bump and animation kinds are added with
-// their dialogs; until then those rows answer with strings 524 and 525.
+// of the material, cut-out, bump and animation kinds are added with their
+// dialogs; until then those rows answer with strings 524 and 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
     {0x00020001, nullptr, nullptr, "Dreieck"},
@@ -83,27 +85,27 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x40000001, nullptr, nullptr, nullptr},
     {0x40000002, nullptr, nullptr, nullptr},
     {0x40000004, nullptr, nullptr, nullptr},
-    {0x50000001, nullptr, nullptr, nullptr},
-    {0x5000000a, nullptr, nullptr, nullptr},
-    {0x50000002, nullptr, nullptr, nullptr},
-    {0x50000003, nullptr, nullptr, nullptr},
-    {0x50000004, nullptr, nullptr, nullptr},
-    {0x50000005, nullptr, nullptr, nullptr},
-    {0x50000006, nullptr, nullptr, nullptr},
-    {0x50000007, nullptr, nullptr, nullptr},
-    {0x50000008, nullptr, nullptr, nullptr},
+    {0x50000001, EditFlatArea, edit::NewArea, nullptr},  // not the area light's creator above
+    {0x5000000a, EditFlatArea, NewDisk, nullptr},
+    {0x50000002, EditSphere, NewSphere, nullptr},
+    {0x50000003, EditSolid, NewCylinder, nullptr},
+    {0x50000004, EditSolid, NewCone, nullptr},
+    {0x50000005, EditSolid, NewEllipsoid, nullptr},
+    {0x50000006, EditSolid, NewBox, nullptr},
+    {0x50000007, EditTorus, NewTorus, nullptr},
+    {0x50000008, nullptr, NewTriangleGrid, nullptr},
     {0x5000000b, nullptr, nullptr, nullptr},
-    {0x5000000c, nullptr, nullptr, nullptr},
-    {0x5000000d, nullptr, nullptr, nullptr},
-    {0x5000000e, nullptr, nullptr, nullptr},
-    {0x5000000f, nullptr, nullptr, nullptr},
+    {0x5000000c, EditSplineProfile, NewSplineRotation, nullptr},
+    {0x5000000d, EditSplineNet, NewSplineArea, nullptr},
+    {0x5000000e, EditSplineNet, NewSplineCylinder, nullptr},
+    {0x5000000f, EditSplineNet, NewSplineRing, nullptr},
     {0x50000009, nullptr, nullptr, nullptr},
-    {0x50500002, nullptr, nullptr, nullptr},
-    {0x50500003, nullptr, nullptr, nullptr},
-    {0x50500004, nullptr, nullptr, nullptr},
-    {0x50500005, nullptr, nullptr, nullptr},
-    {0x50500006, nullptr, nullptr, nullptr},
-    {0x50500007, nullptr, nullptr, nullptr},
+    {0x50500002, EditSphere, NewCSGSphere, nullptr},
+    {0x50500003, EditSolid, NewCSGCylinder, nullptr},
+    {0x50500004, EditSolid, NewCSGCone, nullptr},
+    {0x50500005, EditSolid, NewCSGEllipsoid, nullptr},
+    {0x50500006, EditSolid, NewCSGBox, nullptr},
+    {0x50500007, EditTorus, NewCSGTorus, nullptr},
     {0x60000000, nullptr, nullptr, nullptr},
     {0x72000002, nullptr, Create<NewPoint>, nullptr},
     {0x72000001, nullptr, Create<NewArea>, nullptr},
