@@ -104,12 +104,20 @@ protected:
         RunScript("type " + text + "\n");
     }
     static void Step(std::function<void()> step) { platform::QueueInputStep(std::move(step)); }
+    static std::string FieldText(int dialog, int id)
+    {
+        char text[256] = "";
+        win::GetDlgItemTextA(platform::FindDialogByTemplate(dialog), id, text, sizeof text);
+        return text;
+    }
     // The text a fill-text control of the newest dialog of the template shows.
     static std::string FillText(int dialog, int id)
     {
         win::HWND item = win::GetDlgItem(platform::FindDialogByTemplate(dialog), id);
         auto* text = reinterpret_cast<const char*>(win::GetWindowLongA(item, diag::WordOffset(diag::kWordSecond)));
-        return text ? text : "";
+        std::string shown = text ? text : "";
+        shown.erase(shown.find_last_not_of(' ') + 1);  // the control pads to its width
+        return shown;
     }
 
     model::GlobalNode* world = nullptr;
