@@ -101,8 +101,8 @@ void SetEditedObject(model::ListHead* list, ObjectNode* object);
 int InsertAfterEdited(ObjectNode* node);
 
 // With set: stores value as the shape's CSG mode (CSG kinds only) and
-// returns it. Otherwise the stored mode (0 for other kinds), selecting its
-// radio in dialog when given; then 0 is returned.
+// returns it. Otherwise returns the stored mode (or for other kinds and for
+// any value but and and and-not), selecting its radio in dialog when given.
 int32_t CSGMode(diag::DiagInfo* dialog, ShapeNode* shape, int32_t value, int32_t set);
 // One row "%2ld %s %s" per shape: number, "Or ", "And" or "Sub", kind name.
 // Without rows a new list is built (the previous one freed); with rows their

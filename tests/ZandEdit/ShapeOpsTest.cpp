@@ -109,6 +109,9 @@ TEST_F(ShapeOpsTest, ConversionMatrix)
         {"Parallel directions give no Cylinder",
          [] { return MakeFlat(kArea, {0, 0, 0}, {50, 0, 0}, {-25, 0, 0}); }, kCylinder, Conversion::Refused,
          [](ShapeNode* s) { EXPECT_EQ(s->kind, kArea); }},
+        {"Directions whose normal overflows give no Cylinder",
+         [] { return MakeFlat(kArea, {0, 0, 0}, {3e38f, 0, 0}, {0, 3e38f, 0}); }, kCylinder, Conversion::Refused,
+         [](ShapeNode* s) { EXPECT_EQ(s->kind, kArea); }},
         {"Parallel directions give no Torus", [] { return MakeFlat(kDisk, {0, 0, 0}, {0, 0, 0}, {0, 9, 0}); },
          kTorus, Conversion::Refused, [](ShapeNode* s) { EXPECT_EQ(s->kind, kDisk); }},
     };
@@ -428,6 +431,7 @@ TEST_F(ShapeOpsTest, ExtrudedAreaBecomesABoxOverItsCutOutExtent)
     ExpectVec(b->direction2, 0, 40, 0);
     ExpectVec(b->direction3, 0, 0, 5);
     EXPECT_EQ(b->materials.first.get(), m);
+    EXPECT_EQ(m->kind, kKindMaterial);  // freeing the area left its children alone
     EXPECT_EQ(b->wire.get(), wire);
 }
 
