@@ -143,8 +143,12 @@ ShapeNode* NewShapeOfType(ObjectNode* object, ShapeNode* after, model::KindCode 
         FreeShapeTree(ShapePool(), shape);
         return after;
     }
-    if (edit)
+    if (edit) {
+        // The dialog may show the shape: its wire is complete before it opens.
+        views::MakeShapeEdges(shape);
+        views::MakeShapePoints(shape);
         EditShape(shape);
+    }
     views::MakeWireEdges(object);
     views::MakeWirePoints(object);
     MarkWorldChanged();

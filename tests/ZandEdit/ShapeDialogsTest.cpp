@@ -59,6 +59,17 @@ TEST_F(ShapeDialogsTest, NewShapeChoosesTheKindInShapeSelect)
     EXPECT_EQ(edit::shell.unchanged, 0);
 }
 
+TEST_F(ShapeDialogsTest, EditShapeOpensTheSplineControlOfANewNet)
+{
+    RunScript("control 243 2913\ncontrol 243 2922\n");
+    Step([] { EXPECT_NE(platform::FindDialogByTemplate(251), nullptr); });
+    RunScript("control 251 100\n");
+    ShapeNode* net = edit::NewShape(object, nullptr, 0);
+    ASSERT_NE(net, nullptr);
+    EXPECT_EQ(net->kind, kClassShape | kShapeSplineArea);
+    EXPECT_GT(net->wire->pointCount, 0);
+}
+
 TEST_F(ShapeDialogsTest, CancelInShapeSelectMakesNothing)
 {
     RunScript("control 243 2908\ncontrol 243 104\n");
