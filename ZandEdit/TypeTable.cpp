@@ -4,10 +4,10 @@
 #include "ZandEdit/Bumps.h"
 #include "ZandEdit/CutOuts.h"
 #include "ZandEdit/GeometryDialogs.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
-#include "ZandEdit/SplineControl.h"
 #include "ZandEdit/ShellInternal.h"
 #include "model/Constructors.h"
 
@@ -34,21 +34,14 @@ int32_t Edit(diag::DisplayInfo* owner, model::Node* node)
     return Dialog(owner, static_cast<Record*>(node));
 }
 
-// The spline dialogs clear the world's unchanged flag themselves.
-template <int (*Dialog)(diag::DisplayInfo*, model::Node*, int32_t*)>
-int32_t EditSpline(diag::DisplayInfo* owner, model::Node* node)
-{
-    return Dialog(owner, node, &shell.unchanged);
-}
-
 model::Node* NewPoint() { return NewPointLight(); }
 model::Node* NewArea() { return NewAreaLight(); }
 model::Node* NewSpot() { return NewSpotLight(); }
 model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
-// Rows of one class stand together; the table is not sorted by kind. The
-// shape creators and the material and animation handlers are added with their
+// Rows of one class stand together; the table is not sorted by kind. Handlers
+// of the material and animation kinds are added with their
 // dialogs; until then those rows answer with strings 524 and 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
@@ -94,27 +87,27 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x40000001, nullptr, nullptr, nullptr},
     {0x40000002, nullptr, nullptr, nullptr},
     {0x40000004, nullptr, nullptr, nullptr},
-    {0x50000001, EditFlatArea, nullptr, nullptr},
-    {0x5000000a, EditFlatArea, nullptr, nullptr},
-    {0x50000002, EditSphere, nullptr, nullptr},
-    {0x50000003, EditSolid, nullptr, nullptr},
-    {0x50000004, EditSolid, nullptr, nullptr},
-    {0x50000005, EditSolid, nullptr, nullptr},
-    {0x50000006, EditSolid, nullptr, nullptr},
-    {0x50000007, EditTorus, nullptr, nullptr},
-    {0x50000008, nullptr, nullptr, nullptr},
+    {0x50000001, EditFlatArea, edit::NewArea, nullptr},  // not the area light's creator above
+    {0x5000000a, EditFlatArea, NewDisk, nullptr},
+    {0x50000002, EditSphere, NewSphere, nullptr},
+    {0x50000003, EditSolid, NewCylinder, nullptr},
+    {0x50000004, EditSolid, NewCone, nullptr},
+    {0x50000005, EditSolid, NewEllipsoid, nullptr},
+    {0x50000006, EditSolid, NewBox, nullptr},
+    {0x50000007, EditTorus, NewTorus, nullptr},
+    {0x50000008, nullptr, NewTriangleGrid, nullptr},
     {0x5000000b, nullptr, nullptr, nullptr},
-    {0x5000000c, EditSpline<EditSplineRotation>, nullptr, nullptr},
-    {0x5000000d, EditSpline<SplineControl>, nullptr, nullptr},
-    {0x5000000e, EditSpline<SplineControl>, nullptr, nullptr},
-    {0x5000000f, EditSpline<SplineControl>, nullptr, nullptr},
+    {0x5000000c, EditSplineProfile, NewSplineRotation, nullptr},
+    {0x5000000d, EditSplineNet, NewSplineArea, nullptr},
+    {0x5000000e, EditSplineNet, NewSplineCylinder, nullptr},
+    {0x5000000f, EditSplineNet, NewSplineRing, nullptr},
     {0x50000009, nullptr, nullptr, nullptr},
-    {0x50500002, EditSphere, nullptr, nullptr},
-    {0x50500003, EditSolid, nullptr, nullptr},
-    {0x50500004, EditSolid, nullptr, nullptr},
-    {0x50500005, EditSolid, nullptr, nullptr},
-    {0x50500006, EditSolid, nullptr, nullptr},
-    {0x50500007, EditTorus, nullptr, nullptr},
+    {0x50500002, EditSphere, NewCSGSphere, nullptr},
+    {0x50500003, EditSolid, NewCSGCylinder, nullptr},
+    {0x50500004, EditSolid, NewCSGCone, nullptr},
+    {0x50500005, EditSolid, NewCSGEllipsoid, nullptr},
+    {0x50500006, EditSolid, NewCSGBox, nullptr},
+    {0x50500007, EditTorus, NewCSGTorus, nullptr},
     {0x60000000, nullptr, nullptr, nullptr},
     {0x72000002, nullptr, Create<NewPoint>, nullptr},
     {0x72000001, nullptr, Create<NewArea>, nullptr},
