@@ -123,7 +123,7 @@ ShapeNode* EditCSGMode(diag::DisplayInfo* window, ObjectNode* object)
         model::ListInsert(shapes, predecessor, selected);
         rows = CSGModeRows(object, nullptr);
         diag::BSetList(&info, rows, reinterpret_cast<uintptr_t>(selected));
-        MarkWorldChanged();
+        MarkEditedWorldChanged();
     };
     for (;;) {
         const int32_t command = diag::WaitDiag(&d);
@@ -164,7 +164,7 @@ ShapeNode* EditCSGMode(diag::DisplayInfo* window, ObjectNode* object)
                     1);
             CSGModeRows(object, rows);
             diag::BUpdateList(&info, rows);
-            MarkWorldChanged();
+            MarkEditedWorldChanged();
             break;
         default: break;
         }

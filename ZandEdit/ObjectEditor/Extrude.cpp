@@ -275,7 +275,7 @@ ShapeNode* ExtrudeShape(ObjectNode* object, ShapeNode* shape, const Vec3& d, int
         model::Beep();
         return nullptr;
     }
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     if (wires && (!views::AllocWires(object) || !views::SizeWires(object)))
         return nullptr;
     return result;

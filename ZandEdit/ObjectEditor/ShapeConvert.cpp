@@ -348,7 +348,7 @@ ShapeNode* ConvertShape(ObjectNode* object, ShapeNode* shape, KindCode kind)
     }
     views::MakeWireEdges(object);
     views::MakeWirePoints(object);
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     return result;
 }
 

@@ -151,7 +151,7 @@ ShapeNode* NewShapeOfType(ObjectNode* object, ShapeNode* after, model::KindCode 
     }
     views::MakeWireEdges(object);
     views::MakeWirePoints(object);
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     return shape;
 }
 
@@ -182,7 +182,7 @@ ShapeNode* DeleteShape(ObjectNode* object, ShapeNode* shape)
     if (shape->wire)
         views::FreeShapeWire(shape);
     FreeShapeTree(ShapePool(), shape);
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     return result;
 }
 

@@ -86,7 +86,7 @@ int SplitObject(ObjectNode* object)
     views::ObjectBox(part, &part->boxOrigin.x, &part->boxSize.x, margin);
     model::ResetWirePoints(part);
     InsertAfterEdited(part);
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     return 1;
 }
 

@@ -56,7 +56,7 @@ int MoveCopyObjects(ObjectNode* object, Mat4* m, int32_t type)
     case kTransformMove:
         TransformActive(object, m, 0);
         views::MakeWirePoints(object);
-        MarkWorldChanged();
+        MarkEditedWorldChanged();
         return 1;
     default: return 0;
     }
@@ -115,7 +115,7 @@ ShapeNode* CopyShape(ObjectNode* object, ShapeNode* shape, const Mat4* m)
         model::MemFree(pool, copy);
         return nullptr;
     }
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     model::TransformShape(copy, m);
     return copy;
 }
