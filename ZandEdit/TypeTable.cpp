@@ -1,0 +1,239 @@
+#include "ZandEdit/TypeTable.h"
+
+#include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/NewLights.h"
+#include "ZandEdit/Quinx.h"
+#include "ZandEdit/SceneSettings.h"
+#include "ZandEdit/ShellInternal.h"
+#include "model/Constructors.h"
+
+namespace edit {
+
+model::Animation* currentAnimation = nullptr;
+
+namespace {
+
+constexpr int32_t kEmptyText = 636, kUnknownText = 637;
+constexpr int32_t kCannotModifyText = 524, kCannotLayOutText = 525;
+constexpr int32_t kEntryTextMax = 99;
+
+// Adapters from the table's handler types to the handlers' own signatures.
+template <model::Node* (*New)()>
+model::Node* Create(diag::DisplayInfo*, const TypeRecord*)
+{
+    return New();
+}
+
+template <typename Record, int (*Dialog)(diag::DisplayInfo*, Record*)>
+int32_t Edit(diag::DisplayInfo* owner, model::Node* node)
+{
+    return Dialog(owner, static_cast<Record*>(node));
+}
+
+model::Node* NewPoint() { return NewPointLight(); }
+model::Node* NewArea() { return NewAreaLight(); }
+model::Node* NewSpot() { return NewSpotLight(); }
+model::Node* NewFog() { return NewNebular(); }
+model::Node* NewLimits() { return NewSuperSampling(); }
+
+// Rows of one class stand together; the table is not sorted by kind. Handlers
+// of the shape, material, cut-out, bump and animation kinds are added with
+// their dialogs; until then those rows answer with strings 524 and 525.
+TypeRecord rows[kTypeRowCount + 1] = {
+    {0x00010001, nullptr, nullptr, "Punkt"},
+    {0x00020001, nullptr, nullptr, "Dreieck"},
+    {0x00020002, nullptr, nullptr, "Dreiecksreferenz"},
+    {0x28000001, nullptr, nullptr, nullptr},
+    {0x28000002, nullptr, nullptr, nullptr},
+    {0x28000003, nullptr, nullptr, nullptr},
+    {0x28000004, nullptr, nullptr, nullptr},
+    {0x30000001, nullptr, nullptr, nullptr},
+    {0x30000002, nullptr, nullptr, nullptr},
+    {0x30000004, nullptr, nullptr, nullptr},
+    {0x30000005, nullptr, nullptr, nullptr},
+    {0x30000006, nullptr, nullptr, nullptr},
+    {0x30000007, nullptr, nullptr, nullptr},
+    {0x30000008, nullptr, nullptr, nullptr},
+    {0x30000009, nullptr, nullptr, nullptr},
+    {0x30004001, nullptr, nullptr, nullptr},
+    {0x30004002, nullptr, nullptr, nullptr},
+    {0x30004004, nullptr, nullptr, nullptr},
+    {0x30004005, nullptr, nullptr, nullptr},
+    {0x30004006, nullptr, nullptr, nullptr},
+    {0x30004007, nullptr, nullptr, nullptr},
+    {0x30004008, nullptr, nullptr, nullptr},
+    {0x30004009, nullptr, nullptr, nullptr},
+    {0x30008001, nullptr, nullptr, nullptr},
+    {0x30008002, nullptr, nullptr, nullptr},
+    {0x30008004, nullptr, nullptr, nullptr},
+    {0x30008005, nullptr, nullptr, nullptr},
+    {0x30008006, nullptr, nullptr, nullptr},
+    {0x30008007, nullptr, nullptr, nullptr},
+    {0x30008008, nullptr, nullptr, nullptr},
+    {0x30008009, nullptr, nullptr, nullptr},
+    {0x3000c001, nullptr, nullptr, nullptr},
+    {0x3000c002, nullptr, nullptr, nullptr},
+    {0x3000c004, nullptr, nullptr, nullptr},
+    {0x3000c005, nullptr, nullptr, nullptr},
+    {0x3000c006, nullptr, nullptr, nullptr},
+    {0x3000c007, nullptr, nullptr, nullptr},
+    {0x3000c008, nullptr, nullptr, nullptr},
+    {0x3000c009, nullptr, nullptr, nullptr},
+    {0x20000001, nullptr, nullptr, nullptr},
+    {0x40000001, nullptr, nullptr, nullptr},
+    {0x40000002, nullptr, nullptr, nullptr},
+    {0x40000004, nullptr, nullptr, nullptr},
+    {0x50000001, nullptr, nullptr, nullptr},
+    {0x5000000a, nullptr, nullptr, nullptr},
+    {0x50000002, nullptr, nullptr, nullptr},
+    {0x50000003, nullptr, nullptr, nullptr},
+    {0x50000004, nullptr, nullptr, nullptr},
+    {0x50000005, nullptr, nullptr, nullptr},
+    {0x50000006, nullptr, nullptr, nullptr},
+    {0x50000007, nullptr, nullptr, nullptr},
+    {0x50000008, nullptr, nullptr, nullptr},
+    {0x5000000b, nullptr, nullptr, nullptr},
+    {0x5000000c, nullptr, nullptr, nullptr},
+    {0x5000000d, nullptr, nullptr, nullptr},
+    {0x5000000e, nullptr, nullptr, nullptr},
+    {0x5000000f, nullptr, nullptr, nullptr},
+    {0x50000009, nullptr, nullptr, nullptr},
+    {0x50500002, nullptr, nullptr, nullptr},
+    {0x50500003, nullptr, nullptr, nullptr},
+    {0x50500004, nullptr, nullptr, nullptr},
+    {0x50500005, nullptr, nullptr, nullptr},
+    {0x50500006, nullptr, nullptr, nullptr},
+    {0x50500007, nullptr, nullptr, nullptr},
+    {0x60000000, nullptr, nullptr, nullptr},
+    {0x72000002, nullptr, Create<NewPoint>, nullptr},
+    {0x72000001, nullptr, Create<NewArea>, nullptr},
+    {0x72000003, nullptr, Create<NewSpot>, nullptr},
+    {0x75000001, nullptr, nullptr, nullptr},
+    {0x75000002, nullptr, nullptr, nullptr},
+    {0x75000003, nullptr, nullptr, nullptr},
+    {0x7f000001, Edit<model::SuperSampling, SuperSampleDialog>, Create<NewLimits>, nullptr},
+    {0x7f000002, Edit<model::Nebular, FogDialog>, Create<NewFog>, nullptr},
+    {0x7f000003, nullptr, nullptr, nullptr},
+    {0x7f000004, Edit<model::ModelOptions, OptionsDialog>, nullptr, nullptr},
+    {0x7f000005, nullptr, nullptr, nullptr},
+    {0x7ff01001, nullptr, nullptr, nullptr},
+    {0x7ff01002, nullptr, nullptr, nullptr},
+    {0x7ff02001, nullptr, nullptr, nullptr},
+    {0x7ff02002, nullptr, nullptr, nullptr},
+    {0x7ff01002, nullptr, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr},
+};
+
+// Strings of the table kept apart from LoadText's buffer, which every call
+// overwrites.
+char emptyName[kEntryTextMax + 1], unknownName[kEntryTextMax + 1];
+
+const char* Text(char* copy, int32_t id)
+{
+    model::CopyText(copy, diag::LoadText(id), kEntryTextMax + 1);
+    return copy;
+}
+
+TypeRecord* Named(TypeRecord* row)
+{
+    const char* name = row->kind ? model::TypeName(row->kind) : nullptr;
+    row->name = name ? name : Text(unknownName, kUnknownText);
+    return row;
+}
+
+model::Pool typeListPool;
+
+diag::NameEntry* Add(model::ListHead* list, const void* value, const char* text)
+{
+    char cut[kEntryTextMax + 1];
+    model::CopyText(cut, text, kEntryTextMax + 1);
+    return diag::ListAddName(list, &typeListPool, reinterpret_cast<uintptr_t>(value), cut);
+}
+
+} // namespace
+
+TypeRecord* TypeRows() { return rows; }
+
+TypeRecord* FindType(model::KindCode kind)
+{
+    TypeRecord* row = rows;
+    while (row->kind && row->kind != kind)
+        ++row;
+    return Named(row);
+}
+
+TypeRecord* FindTypeClass(int32_t listClass)
+{
+    const uint32_t lowest = static_cast<uint32_t>(listClass) & 0x7fff0000u;
+    TypeRecord* row = rows;
+    while (row->kind && static_cast<uint32_t>(row->kind) < lowest)
+        ++row;
+    return Named(row);
+}
+
+const char* TypeRecordName(const TypeRecord* row)
+{
+    if (!row)
+        return Text(emptyName, kEmptyText);
+    return row->name ? row->name : Text(unknownName, kUnknownText);
+}
+
+const char* NodeTypeName(const model::Node* node)
+{
+    if (!node)
+        return Text(emptyName, kEmptyText);
+    const char* name = model::TypeName(node->kind);
+    return name ? name : Text(unknownName, kUnknownText);
+}
+
+model::Node* CreateByType(diag::DisplayInfo* owner, const TypeRecord* row)
+{
+    if (!row || !row->create) {
+        ShowMessage(owner, kCannotLayOutText, diag::kReqInfo);
+        return nullptr;
+    }
+    return row->create(owner, row);
+}
+
+int32_t EditByType(diag::DisplayInfo* owner, const TypeRecord* row, model::Node* node)
+{
+    if (!row || !row->edit) {
+        ShowMessage(owner, kCannotModifyText, diag::kReqInfo);
+        return 0;
+    }
+    return row->edit(owner, node);
+}
+
+void FreeTypeList(diag::NameEntry* list)
+{
+    while (list) {
+        auto* next = reinterpret_cast<diag::NameEntry*>(list->node.next.get());
+        model::MemFree(&typeListPool, list);
+        list = next;
+    }
+}
+
+diag::NameEntry* ListTypeRecords(int32_t listClass, diag::NameEntry* previous)
+{
+    FreeTypeList(previous);
+    model::ListHead list{0, nullptr, nullptr};
+    diag::NameEntry* first = nullptr;
+    for (TypeRecord* row = FindTypeClass(listClass);
+         row->kind && model::KindClass(row->kind) == model::KindClass(listClass); ++row) {
+        Named(row);
+        first = Add(&list, row, row->name);
+    }
+    return first;
+}
+
+diag::NameEntry* ListNodes(const model::ListHead* list, diag::NameEntry* previous)
+{
+    FreeTypeList(previous);
+    model::ListHead entries{0, nullptr, nullptr};
+    diag::NameEntry* first = nullptr;
+    for (model::Node* n = list ? list->first.get() : nullptr; n; n = n->next)
+        first = Add(&entries, n, NodeTypeName(n));
+    return first;
+}
+
+} // namespace edit
