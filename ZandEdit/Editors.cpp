@@ -1,6 +1,7 @@
 #include "ZandEdit/Editors.h"
 
 #include "ZandEdit/CameraEditor.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneEditor.h"
 
@@ -10,6 +11,7 @@ void RegisterEditors()
 {
     RegisterSceneEditor();
     RegisterCameraEditor();
+    RegisterMaterialCommands();
     AddDiscardHook(ResetCurrentCamera);
     AddSetupHook(ResetCameraCounter);
 }

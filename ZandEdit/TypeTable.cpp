@@ -2,6 +2,7 @@
 
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/NewLights.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
 #include "ZandEdit/ShellInternal.h"
@@ -80,9 +81,9 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x3000c008, nullptr, nullptr, nullptr},
     {0x3000c009, nullptr, nullptr, nullptr},
     {0x20000001, nullptr, nullptr, nullptr},
-    {0x40000001, nullptr, nullptr, nullptr},
-    {0x40000002, nullptr, nullptr, nullptr},
-    {0x40000004, nullptr, nullptr, nullptr},
+    {0x40000001, nullptr, NewMaterial, nullptr},
+    {0x40000002, nullptr, NewTexture, nullptr},
+    {0x40000004, nullptr, NewTextureWrap, nullptr},
     {0x50000001, nullptr, nullptr, nullptr},
     {0x5000000a, nullptr, nullptr, nullptr},
     {0x50000002, nullptr, nullptr, nullptr},
