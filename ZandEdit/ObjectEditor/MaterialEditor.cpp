@@ -29,17 +29,16 @@ constexpr int32_t kOk = 100, kCancel = 104;
 constexpr int32_t kLoadTitle = 609, kSaveTitle = 610;
 
 // The material file to load or save, asked in the Materials folder; null when
-// cancelled. The folder and name chosen are kept for the next request.
+// cancelled. The name chosen is kept for the next request.
 const char* AskMaterialFile(diag::DisplayInfo* owner, bool save)
 {
     UseFileFilter(kMaterialFilter);
     const char* title = diag::LoadText(save ? kSaveTitle : kLoadTitle);
-    char* folder = model::programOptions.materials;
+    char folder[model::kPathMax];
+    model::CopyPath(folder, model::programOptions.materials);
     char* name = shell.materialFileName;
-    return save ? diag::SaveRequester(owner, title, folder, name, 1, sizeof model::programOptions.materials,
-                                      sizeof shell.materialFileName)
-                : diag::LoadRequester(owner, title, folder, name, 1, sizeof model::programOptions.materials,
-                                      sizeof shell.materialFileName);
+    return save ? diag::SaveRequester(owner, title, folder, name, 1, sizeof folder, sizeof shell.materialFileName)
+                : diag::LoadRequester(owner, title, folder, name, 1, sizeof folder, sizeof shell.materialFileName);
 }
 
 // The shape's materials replaced by a copy of the file's list; the loaded
