@@ -196,9 +196,10 @@ void BuildStatusBar(DiagInfo* diag)
         return;
     }
     diag->statusEdges = edges;
+    // The free area starts below the bar, which lies 8 pixels below the controls.
     win::RECT client;
     win::GetClientRect(diag->statusBar, &client);
-    diag->controlsBottom += client.bottom;
+    diag->controlsBottom += 8 + client.bottom;
     edges[0] = 10;
     for (int32_t k = 1; k < parts; ++k) {
         FillTextGadget* g = fields[k - 1];

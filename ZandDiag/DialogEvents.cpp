@@ -175,14 +175,19 @@ void Scroll(DiagInfo* diag, win::UINT message, win::WPARAM wParam, win::HWND bar
     diag->command = id;
 }
 
+// A quick second press (a double-click of the dialog class) is a press too:
+// the loops see every press before its release.
 int32_t ButtonCode(win::UINT message)
 {
     switch (message) {
-    case win::WM_LBUTTONDOWN: return kCodeLeftDown;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONDBLCLK: return kCodeLeftDown;
     case win::WM_LBUTTONUP: return kCodeLeftUp;
-    case win::WM_RBUTTONDOWN: return kCodeRightDown;
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONDBLCLK: return kCodeRightDown;
     case win::WM_RBUTTONUP: return kCodeRightUp;
-    case win::WM_MBUTTONDOWN: return kCodeMiddleDown;
+    case win::WM_MBUTTONDOWN:
+    case win::WM_MBUTTONDBLCLK: return kCodeMiddleDown;
     case win::WM_MBUTTONUP: return kCodeMiddleUp;
     default: return 0;
     }

@@ -524,6 +524,7 @@ int OpenCameraEditor(CameraWindow& win)
     SetRotationCentre(World());
     UpdateCameraValues(World());
     views::SetViewCallback(CameraMarks, nullptr);
+    ShowPositionMark();
     ResetProjections();
     float o[3] = {World()->eye.x, World()->eye.y, World()->eye.z};
     float z[3] = {World()->viewPoint.x, World()->viewPoint.y, World()->viewPoint.z};

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/Quinx.h"
 #include "platform/Window.h"
+#include "views/EditorView.h"
 #include "views/ViewTransform.h"
 
 namespace edit {
@@ -66,6 +68,12 @@ bool InputEnded()
 {
     win::MSG msg;
     return win::PeekMessageA(&msg, nullptr, win::WM_QUIT, win::WM_QUIT, win::PM_NOREMOVE);
+}
+
+void ShowPositionMark()
+{
+    views::GetViewState().positionMark = &modelSettings.positionMark;
+    views::InvalidateAxisCross();
 }
 
 void EndZoomBoxMode(diag::DiagInfo* dialog, int32_t* zoomBoxMode)

@@ -43,6 +43,10 @@ void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_
 // waits in the queue): an editor asked to exit then ends whatever the answer.
 bool InputEnded();
 
+// Hands the views the position mark as the centre of the axis cross; every
+// editor calls it when its window opens.
+void ShowPositionMark();
+
 // Ends zoom-box mode: toggle 178 cleared.
 void EndZoomBoxMode(diag::DiagInfo* dialog, int32_t* zoomBoxMode);
 

@@ -4,17 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "ZandDiag/Display.h"
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
+#include "ZandEdit/TypeTable.h"
 #include "ZandRay/Render.h"
 #include "model/Directory.h"
 #include "model/OptionTables.h"
 #include "model/RecordOps.h"
 #include "model/Services.h"
 #include "platform/kernel/Kernel.h"
+#include "preview/Preview.h"
 
 namespace edit {
 
@@ -22,18 +25,40 @@ namespace {
 
 constexpr int32_t kExitQuestion = 700, kNewQuestion = 702, kOpenQuestion = 708;
 constexpr int32_t kOpenTitle = 600, kNewTitle = 618, kPreviewSaveTitle = 682, kNameExistsText = 521;
+constexpr int32_t kPreviewTitle = 685, kTextureMissingText = 526;
+constexpr int32_t kPreviewWidth = 400, kPreviewHeight = 300;
 constexpr int32_t kEditorRadioGroup = 0x19;
 
 // Commands whose windows other parts of the program supply; until they are
 // there the commands are not offered.
-constexpr int32_t kWaitingCommands[] = {kCmdPreview, kCmdSpecial, kCmdHierarchy};
+constexpr int32_t kWaitingCommands[] = {kCmdHierarchy};
 
 bool Waiting(int32_t command)
 {
     for (int32_t c : kWaitingCommands)
         if (c == command)
             return true;
-    return (command == kCmdHomePageExport || command == kCmdInternetBrowser) && !RegisteredVrmlWriter();
+    return false;
+}
+
+// The world drawn by the polygon renderer in a display of its own, shown
+// until the user closes it.
+void Preview()
+{
+    if (!shell.world)
+        return;
+    diag::DisplayInfo* display = diag::ColorDisplay(kPreviewWidth, kPreviewHeight, diag::LoadText(kPreviewTitle));
+    if (!display) {
+        model::Beep();
+        return;
+    }
+    if (preview::RenderPreview(shell.world, ProjectName(), display)) {
+        if (const char* missing = preview::MissingTextureName(); missing[0])
+            ShowMessage(shell.applicationWindow, kTextureMissingText, diag::kReqWarning, missing);
+        diag::WaitColorDisplay(display);
+        preview::FreePreviewRender(display);
+    }
+    diag::CloseColorDisplay(display);
 }
 
 // The question id formatted with the project name: 2 Yes, 1 No, 0 Cancel.
@@ -128,6 +153,11 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
     case kCmdExit:
         return SaveBeforeDiscard(owner, kExitQuestion) ? kCmdExit : 0;
     case kCmdAbout: AboutBox(); return 0;
+    case kCmdPreview: Preview(); return 0;
+    case kCmdSpecial:
+        if (shell.world)
+            ListEditor(owner, &shell.world->specials);
+        return 0;
     case kCmdDefault: model::SaveOptions(nullptr, model::kSavedDefaultsTable); return 0;
     case kCmdSettings: SettingsDialog(owner, shell.world); return 0;
     case kCmdPreviewSave: {
@@ -177,10 +207,8 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
 
 void DisableMissingCommands(diag::DiagInfo* dialog)
 {
-    const int32_t all[] = {kCmdPreview, kCmdSpecial, kCmdHierarchy, kCmdHomePageExport, kCmdInternetBrowser};
-    for (int32_t c : all)
-        if (Waiting(c))
-            diag::BDisable(dialog, c);
+    for (int32_t c : kWaitingCommands)
+        diag::BDisable(dialog, c);
     DisableMissingEditors(dialog);
 }
 

@@ -1,5 +1,7 @@
 // Home Page Export: the world as a VRML file in the export folder, the
 // textures it uses copied beside it, and the report of the sizes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
+#include "convert/Vrml.h"
 #include "model/Constructors.h"
 #include "model/Directory.h"
 #include "model/FileRequest.h"
@@ -31,7 +34,6 @@ constexpr int32_t kInfoFileField = 664, kInfoTextField = 665;
 constexpr int32_t kCopyAlways = 0, kCopyAsk = 1;
 constexpr int64_t kMaxTextureBytes = int64_t{1} << 30;
 
-WorldWriter vrmlWriter = nullptr;
 char exportFileName[model::kPathMax] = "";
 char exportPath[model::kPathMax] = "";
 // Destinations written by this export, with the source each came from.
@@ -137,10 +139,17 @@ bool ReadWhole(const char* path, std::vector<char>* data)
     return ok;
 }
 
+// The message of a VRML file that was not written: a folder that is not
+// there or cannot be written to cannot take the file; anything else failed
+// while writing.
+int32_t WriteFailure(const char* folder)
+{
+    return model::FileKind(folder) == 1 && access(folder, W_OK) == 0 ? model::kChunkWriteError
+                                                                       : model::kChunkCannotOpen;
+}
+
 } // namespace
 
-void RegisterVrmlWriter(WorldWriter writer) { vrmlWriter = writer; }
-WorldWriter RegisteredVrmlWriter() { return vrmlWriter; }
 const char* ExportFilePath() { return exportPath; }
 
 int CopyTexture(const char* name)
@@ -196,7 +205,7 @@ int CopyTexture(const char* name)
 int ExportHomePage(diag::DisplayInfo* owner, int ask)
 {
     model::GlobalNode* w = shell.world;
-    if (!w || !vrmlWriter) {
+    if (!w) {
         model::Beep();
         return 0;
     }
@@ -240,32 +249,30 @@ int ExportHomePage(diag::DisplayInfo* owner, int ask)
         diag::BSetText(&box, kInfoFileField, exportFileName);
         diag::BSetText(&box, kInfoTextField, diag::LoadText(kSavingText));
     }
-    const int written = vrmlWriter(w, exportPath);
-    if (written) {
-        const int64_t size = SizeOfFile(exportPath);
-        exportCounters.fileSize = static_cast<int32_t>(size > 0 ? size : 0);
-        char parent[model::kPathMax];
-        model::ParentDir(o.convertPath, parent);
-        char folder[model::kPathMax];
-        model::CopyPath(folder, o.convertPath);
-        model::StripSlash(folder);
-        const bool ownParent = !folder[0] || std::strcmp(parent, folder) == 0;
-        exportCounters.folderSize = ownParent ? exportCounters.fileSize + exportCounters.copiedBytes
-                                              : static_cast<int32_t>(FolderSize(folder, 0));
-        char format[1024], text[2048];
-        std::snprintf(format, sizeof format, "%s", diag::LoadText(kSizeReport));
-        std::snprintf(text, sizeof text, format, static_cast<long>(exportCounters.fileSize),
-                      static_cast<long>(exportCounters.fileSize + exportCounters.copiedBytes),
-                      static_cast<long>(exportCounters.folderSize));
-        if (box.window)
-            diag::CloseDiag(&box);
-        diag::MonoDiag(owner, text, diag::kReqInfo);
-    } else {
-        model::Beep();
-    }
+    const int written = convert::SaveVRML(w, exportPath);
     if (box.window)
         diag::CloseDiag(&box);
-    return written ? 1 : 0;
+    if (!written) {
+        ReportFileError(exportPath, WriteFailure(o.convertPath), 0);
+        return 0;
+    }
+    const int64_t size = SizeOfFile(exportPath);
+    exportCounters.fileSize = static_cast<int32_t>(size > 0 ? size : 0);
+    char parent[model::kPathMax];
+    model::ParentDir(o.convertPath, parent);
+    char folder[model::kPathMax];
+    model::CopyPath(folder, o.convertPath);
+    model::StripSlash(folder);
+    const bool ownParent = !folder[0] || std::strcmp(parent, folder) == 0;
+    exportCounters.folderSize = ownParent ? exportCounters.fileSize + exportCounters.copiedBytes
+                                          : static_cast<int32_t>(FolderSize(folder, 0));
+    char format[1024], text[2048];
+    std::snprintf(format, sizeof format, "%s", diag::LoadText(kSizeReport));
+    std::snprintf(text, sizeof text, format, static_cast<long>(exportCounters.fileSize),
+                  static_cast<long>(exportCounters.fileSize + exportCounters.copiedBytes),
+                  static_cast<long>(exportCounters.folderSize));
+    diag::MonoDiag(owner, text, diag::kReqInfo);
+    return 1;
 }
 
 } // namespace edit

@@ -10,6 +10,7 @@
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "ZandRay/Trace.h"
+#include "convert/Cob.h"
 #include "model/Constructors.h"
 #include "model/Directory.h"
 #include "model/Log.h"
@@ -91,7 +92,36 @@ void RefreshObjectBoxes(model::GlobalNode* w)
     views::ObjectBoxes(FirstObject(w), min, max, w->boxMargin);
 }
 
+// Wires for objects just loaded into the world pool, and the loaded objects
+// marked as the only ones; false (wires freed, 513 shown) when memory ran out.
+bool PrepareLoaded(model::ObjectNode* first)
+{
+    model::ForgetWires(first);
+    if (!views::AllocWires(first) || !views::SizeWires(first)) {
+        views::FreeWires(first);
+        ShowText(kNoMemoryText, diag::kReqWarning);
+        return false;
+    }
+    views::MakeWireEdges(first);
+    views::MakeWirePoints(first);
+    model::SelectTree(FirstObject(shell.world), 0);
+    model::SelectTree(first, 1);
+    return true;
+}
+
 } // namespace
+
+void FreeTree(model::Node* node)
+{
+    model::ForEachChildHead(node, [](model::ListHead* head) {
+        for (model::Node* n = head->first; n;) {
+            model::Node* next = n->next;
+            FreeTree(n);
+            n = next;
+        }
+    });
+    model::MemFree(&shell.worldPool, node);
+}
 
 void AddDiscardHook(WorldHook hook) { discardHooks.Add(hook); }
 void AddSetupHook(WorldHook hook) { setupHooks.Add(hook); }
@@ -266,18 +296,28 @@ model::ObjectNode* LoadObjectFile(const char* path, int32_t firstDepth)
     list->listClass = model::kClassObject;
     model::NestByDepth(&flat, list, firstDepth, 0);
     first = static_cast<model::ObjectNode*>(list->first.get());
-    model::ForgetWires(first);
-    if (!views::AllocWires(first) || !views::SizeWires(first)) {
-        views::FreeWires(first);
+    if (!PrepareLoaded(first)) {
         model::MemFree(&shell.worldPool, load.root);
-        ShowText(kNoMemoryText, diag::kReqWarning);
         return nullptr;
     }
-    views::MakeWireEdges(first);
-    views::MakeWirePoints(first);
-    model::SelectTree(FirstObject(shell.world), 0);
-    model::SelectTree(first, 1);
     return first;
+}
+
+model::ObjectNode* ImportCOB(const char* path)
+{
+    if (!shell.world)
+        return nullptr;
+    InfoBox info(path, kLoadingText);
+    model::ObjectNode* object = convert::LoadCOB(&shell.worldPool, path);
+    info.Close();
+    if (!object)
+        return nullptr;
+    model::SetObjectDepths(FirstObject(shell.world), 1);
+    if (!PrepareLoaded(object)) {
+        FreeTree(object);
+        return nullptr;
+    }
+    return object;
 }
 
 model::Node* LoadTypedFile(const char* path, int32_t listClass, model::ChunkLoad* out)

@@ -74,13 +74,11 @@ int32_t RunEditors(diag::DisplayInfo*, int32_t c)
         }
         if (c != kSceneEditorCommand && c != kCameraEditorCommand)
             return kCmdExit;
-        // An editor that is not there gives way to the other one, or to the
-        // project window when neither is.
-        EditorLoop loop = RegisteredEditor(c);
+        const EditorLoop loop = RegisteredEditor(c);
         if (!loop)
-            loop = RegisteredEditor(c == kSceneEditorCommand ? kCameraEditorCommand : kSceneEditorCommand);
+            return kCmdExit;
         p = c;
-        c = loop ? loop() : ProjectWindow();
+        c = loop();
     }
 }
 

@@ -99,10 +99,8 @@ EditorLoop RegisteredEditor(int32_t command);
 // Disables the editor radios of the editors not registered in the dialog.
 void DisableMissingEditors(diag::DiagInfo* dialog);
 
-// The window of the file commands that runs while no editor is registered.
-int32_t ProjectWindow();
-
-// Runs the editors from the first command until one ends the program; 813.
+// Runs the editors from the first command until one ends the program or asks
+// for an editor that is not registered; 813.
 int32_t RunEditors(diag::DisplayInfo* applicationWindow, int32_t command);
 
 // The file commands and their neighbours shared by every editor. editor is the
@@ -175,7 +173,14 @@ int LoadProject(const char* path);
 // no later Save overwrites it.
 int OpenProject(const char* path);
 model::ObjectNode* LoadObjectFile(const char* path, int32_t firstDepth);
+// A trueSpace object file as one object with its wires, marked as the only
+// one; null when it could not be read (the caller says so) or memory ran out
+// (513 shown). The caller links it into the world.
+model::ObjectNode* ImportCOB(const char* path);
 model::Node* LoadTypedFile(const char* path, int32_t listClass, model::ChunkLoad* out);
+// Frees the records of a subtree from the world pool; parts of a larger block
+// stay with it.
+void FreeTree(model::Node* node);
 int SaveWorld(const char* path);
 int SaveNodeFile(const char* path, model::ListHead* list, model::Node* node);
 int SaveProject(int withoutAsking);
@@ -184,12 +189,8 @@ void SetView(diag::DiagInfo* dialog, views::ViewInfo* view, int32_t point[2], mo
              int32_t kind);
 
 // Home Page Export: the VRML world file in the export folder ("ConvertPath")
-// with copies of the textures the world uses and a size report. The world
-// writer is registered by the converters; without one the export is not
-// offered. 1 when the file was written.
-using WorldWriter = int (*)(model::GlobalNode* world, const char* path);
-void RegisterVrmlWriter(WorldWriter writer);
-WorldWriter RegisteredVrmlWriter();
+// with copies of the textures the world uses and a size report; a file that
+// could not be written is reported. 1 when the file was written.
 int ExportHomePage(diag::DisplayInfo* owner, int ask);
 // The path the last export wrote (or would write without asking).
 const char* ExportFilePath();

@@ -448,6 +448,7 @@ int OpenSceneEditor(diag::DiagInfo* dialog)
     s.camera = WorldCamera(shell.world);
     s.viewKind = views::kViewCamera;
     views::SetViewFlags(ViewFlags());
+    ShowPositionMark();
     int32_t point[2];
     SetView(dialog, s.view, point, shell.world, views::kViewCamera);
     Redraw();

@@ -36,19 +36,6 @@ void FreeOwnWires(ObjectNode* object)
     object->next = next;
 }
 
-// Frees the records of a subtree; parts of a larger block stay with it.
-void FreeTree(model::Node* node)
-{
-    model::ForEachChildHead(node, [](model::ListHead* head) {
-        for (model::Node* n = head->first; n;) {
-            model::Node* next = n->next;
-            FreeTree(n);
-            n = next;
-        }
-    });
-    model::MemFree(&shell.worldPool, node);
-}
-
 bool HasContent(const ObjectNode* o) { return o->shapes.first || (o->objectFlags & model::kObjectText); }
 
 } // namespace

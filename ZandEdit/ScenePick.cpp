@@ -9,6 +9,7 @@
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneEditor.h"
 #include "ZandRay/Hierarchy.h"
+#include "ZandRay/Prepare.h"
 #include "ZandRay/Trace.h"
 #include "model/RecordOps.h"
 #include "views/EditorView.h"
@@ -79,6 +80,10 @@ void CollectByRay(ObjectNode* first, const views::ViewInfo* view, const int32_t 
     r.direction = {static_cast<float>(d.x / l), static_cast<float>(d.y / l), static_cast<float>(d.z / l)};
     model::Pool pool;
     ray::PickBlock* chain = nullptr;
+    // PickBoundings prepares the first object's subtree only, but tests the
+    // shapes of its siblings too: they are prepared first.
+    for (ObjectNode* o = NextObject(first); o; o = NextObject(o))
+        ray::PrepareSubtree(&pool, o);
     ray::gTrace.nearest = ray::kFar;
     ray::PickBoundings(first, r, &chain, &pool, 0);
     for (ray::PickBlock* b = chain; b; b = b->next)

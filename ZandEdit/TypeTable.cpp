@@ -1,10 +1,12 @@
 #include "ZandEdit/TypeTable.h"
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/GeometryDialogs.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
+#include "ZandEdit/SplineControl.h"
 #include "ZandEdit/ShellInternal.h"
 #include "model/Constructors.h"
 
@@ -31,15 +33,23 @@ int32_t Edit(diag::DisplayInfo* owner, model::Node* node)
     return Dialog(owner, static_cast<Record*>(node));
 }
 
+// The spline dialogs clear the world's unchanged flag themselves.
+template <int (*Dialog)(diag::DisplayInfo*, model::Node*, int32_t*)>
+int32_t EditSpline(diag::DisplayInfo* owner, model::Node* node)
+{
+    return Dialog(owner, node, &shell.unchanged);
+}
+
 model::Node* NewPoint() { return NewPointLight(); }
 model::Node* NewArea() { return NewAreaLight(); }
 model::Node* NewSpot() { return NewSpotLight(); }
 model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
-// Rows of one class stand together; the table is not sorted by kind. Handlers
-// of the shape, material, cut-out, bump and animation kinds are added with
-// their dialogs; until then those rows answer with strings 524 and 525.
+// Rows of one class stand together; the table is not sorted by kind. The
+// shape creators and the material, cut-out, bump and animation handlers are
+// added with their dialogs; until then those rows answer with strings 524 and
+// 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
     {0x00020001, nullptr, nullptr, "Dreieck"},
@@ -84,27 +94,27 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x40000001, nullptr, NewMaterial, nullptr},
     {0x40000002, nullptr, NewTexture, nullptr},
     {0x40000004, nullptr, NewTextureWrap, nullptr},
-    {0x50000001, nullptr, nullptr, nullptr},
-    {0x5000000a, nullptr, nullptr, nullptr},
-    {0x50000002, nullptr, nullptr, nullptr},
-    {0x50000003, nullptr, nullptr, nullptr},
-    {0x50000004, nullptr, nullptr, nullptr},
-    {0x50000005, nullptr, nullptr, nullptr},
-    {0x50000006, nullptr, nullptr, nullptr},
-    {0x50000007, nullptr, nullptr, nullptr},
+    {0x50000001, EditFlatArea, nullptr, nullptr},
+    {0x5000000a, EditFlatArea, nullptr, nullptr},
+    {0x50000002, EditSphere, nullptr, nullptr},
+    {0x50000003, EditSolid, nullptr, nullptr},
+    {0x50000004, EditSolid, nullptr, nullptr},
+    {0x50000005, EditSolid, nullptr, nullptr},
+    {0x50000006, EditSolid, nullptr, nullptr},
+    {0x50000007, EditTorus, nullptr, nullptr},
     {0x50000008, nullptr, nullptr, nullptr},
     {0x5000000b, nullptr, nullptr, nullptr},
-    {0x5000000c, nullptr, nullptr, nullptr},
-    {0x5000000d, nullptr, nullptr, nullptr},
-    {0x5000000e, nullptr, nullptr, nullptr},
-    {0x5000000f, nullptr, nullptr, nullptr},
+    {0x5000000c, EditSpline<EditSplineRotation>, nullptr, nullptr},
+    {0x5000000d, EditSpline<SplineControl>, nullptr, nullptr},
+    {0x5000000e, EditSpline<SplineControl>, nullptr, nullptr},
+    {0x5000000f, EditSpline<SplineControl>, nullptr, nullptr},
     {0x50000009, nullptr, nullptr, nullptr},
-    {0x50500002, nullptr, nullptr, nullptr},
-    {0x50500003, nullptr, nullptr, nullptr},
-    {0x50500004, nullptr, nullptr, nullptr},
-    {0x50500005, nullptr, nullptr, nullptr},
-    {0x50500006, nullptr, nullptr, nullptr},
-    {0x50500007, nullptr, nullptr, nullptr},
+    {0x50500002, EditSphere, nullptr, nullptr},
+    {0x50500003, EditSolid, nullptr, nullptr},
+    {0x50500004, EditSolid, nullptr, nullptr},
+    {0x50500005, EditSolid, nullptr, nullptr},
+    {0x50500006, EditSolid, nullptr, nullptr},
+    {0x50500007, EditTorus, nullptr, nullptr},
     {0x60000000, nullptr, nullptr, nullptr},
     {0x72000002, nullptr, Create<NewPoint>, nullptr},
     {0x72000001, nullptr, Create<NewArea>, nullptr},

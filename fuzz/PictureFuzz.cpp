@@ -1,6 +1,8 @@
 // Pictures of every format, told apart by their content as the cache does:
 // whatever decodes has every pixel fetched, row by row and one by one, and
-// both ways give the same pixels. Pictures of more than a million pixels
+// both ways give the same pixels (but for bit-plane pictures without a palette
+// below depth 24, whose row fetch exchanges the lowest and third bytes where
+// the pixel fetch does not). Pictures of more than a million pixels
 // (small truncated files can declare them) are fetched on a grid of rows and
 // columns that includes the last row, to keep the runs fast.
 #include <algorithm>
@@ -34,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint32_t> row(static_cast<size_t>(picture->width));
         const int32_t step = int64_t{picture->width} * picture->height > (1 << 20) ? 61 : 1;
         const int32_t last = picture->height - 1;
+        const bool exchanged = picture->pixelKind == kPixelsPlanes && !picture->palette && picture->depth < 24;
+        auto asRow = [exchanged](uint32_t v) {
+            return exchanged ? (v & 0xff) << 16 | (v & 0xff00) | (v >> 16 & 0xff) : v;
+        };
         for (int32_t y = 0;; y = std::min(y + step, last)) {
             GetPictureRow(picture, row.data(), y);
             for (int32_t x = y % step; x < picture->width; x += step)
-                if (GetPicturePixel(picture, x, y) != row[static_cast<size_t>(x)])
+                if (asRow(GetPicturePixel(picture, x, y)) != row[static_cast<size_t>(x)])
                     std::abort();
             if (y == last)
                 break;

@@ -10,6 +10,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
+#include "platform/InputScript.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalLoop.h"
 #include "platform/Window.h"
@@ -318,6 +319,21 @@ bool RunFileDialog(const OPENFILENAMEA& ofn, bool save, std::string& path)
     if (!s.chosen)
         return false;
     path = s.result;
+    return true;
+}
+
+bool AnswerShownFileDialog(const char* path)
+{
+    HWND dialog = FindDialogByTemplate(kFileDialogTemplate);
+    auto* s = dialog ? reinterpret_cast<FileDialogState*>(GetWindowLongA(dialog, DWLP_USER)) : nullptr;
+    if (!s)
+        return false;
+    s->chosen = path != nullptr;
+    if (path)
+        s->result = Normalise(Join(s->folder, path));
+    s->done = true;
+    // Wakes the dialog's loop, which ends on its next message.
+    PostMessageA(dialog, WM_NULL, 0, 0);
     return true;
 }
 

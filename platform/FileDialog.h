@@ -21,6 +21,9 @@ constexpr int kFileDialogTemplate = 30001;
 void InstallCommonDialogs();
 // Runs the dialog; true with the chosen path.
 bool RunFileDialog(const win::OPENFILENAMEA& ofn, bool save, std::string& path);
+// Answers the newest file dialog on the screen: path (relative to the folder
+// it shows) is chosen, null cancels. False when no file dialog is showing.
+bool AnswerShownFileDialog(const char* path);
 // File dialogs that the run ended before anybody answered them.
 int UnansweredFileDialogWindows();
 void ResetFileDialogWindows();

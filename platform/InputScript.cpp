@@ -135,7 +135,12 @@ bool ParseLine(const std::string& line, std::function<void()>* step, bool* empty
     } else if (verb == "answer" && words.size() == 2 && words[0] == "file") {
         bool cancel = words[1] == "cancel";
         std::string path = words[1];
-        *step = [cancel, path] { kernel::QueueFileDialogAnswer(cancel ? nullptr : path.c_str()); };
+        // A file dialog on the screen takes the answer; else the next one does.
+        *step = [cancel, path] {
+            const char* answer = cancel ? nullptr : path.c_str();
+            if (!AnswerShownFileDialog(answer))
+                kernel::QueueFileDialogAnswer(answer);
+        };
     } else if (verb == "screenshot" && words.size() == 1) {
         std::string path = words[0];
         bool png = HasSuffix(path, ".png");

@@ -14,7 +14,8 @@
 //   control D C           a click in the middle of control C of the newest
 //                         visible dialog made from template D
 //   answer box ID         the next message box answers ID: IDOK, IDYES, IDNO, …
-//   answer file PATH      the next file dialog chooses PATH; "cancel" cancels
+//   answer file PATH      the file dialog on the screen, or else the next one,
+//                         chooses PATH; "cancel" cancels
 //   screenshot PATH       the screen as a PNG (PATH ends in .png) or PPM file
 #pragma once
 

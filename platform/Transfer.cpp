@@ -74,6 +74,9 @@ void CombineRow(uint8_t code, uint32_t p, const uint32_t* s, uint32_t* d, int n,
         for (int i = 0; i < n; ++i)
             d[i] = s[i] & ~d[i] & 0xFFFFFF;
         break;
+    case 0xF0: std::fill(d, d + n, p & 0xFFFFFF); break;  // fills with the brush
+    case 0x00: std::fill(d, d + n, 0u); break;
+    case 0xFF: std::fill(d, d + n, 0xFFFFFFu); break;
     default:
         for (int i = 0; i < n; ++i)
             d[i] = Rop3(code, p, s ? s[i] : 0, d[i]);

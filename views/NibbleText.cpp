@@ -61,9 +61,11 @@ void NibbleText(NibbleBuffer* buffer, NibbleTextRaster* r, int32_t x, int32_t y,
         return;
     // Bitmap column 0 is view column left and row 0 view row top, so text
     // starting left of or above the view still shows its visible part.
-    win::PatBlt(r->dc, 0, 0, r->width, kNibbleTextRows, win::WHITENESS);
+    // Only the rows and columns the text covers are cleared and read back.
+    const int rows = static_cast<int>(bottom - top + 1);
+    win::PatBlt(r->dc, 0, 0, static_cast<int>(right - left + 1), rows, win::WHITENESS);
     win::TextOutA(r->dc, static_cast<int>(x - left), static_cast<int>(y - top), text, length);
-    win::GetBitmapBits(r->bitmap, r->rowBytes * kNibbleTextRows, r->bits);
+    win::GetBitmapBits(r->bitmap, r->rowBytes * rows, r->bits);
     const bool toggle = code & 0x4000;
     for (int64_t vy = top; vy <= bottom; ++vy) {
         const uint8_t* row = r->bits + (vy - top) * r->rowBytes;

@@ -175,12 +175,12 @@ TEST_F(ToolbarTest, FillTextsBecomeStatusBarPartsOrderedByTheirLeft)
     EXPECT_STREQ(text, "abcde    ");
     win::SendMessageA(d->statusBar, win::SB_GETTEXTA, 2, reinterpret_cast<win::LPARAM>(text));
     EXPECT_STREQ(text, "tool");
-    // The free area starts below the status bar.
+    // The free area starts below the status bar: a view there is not covered by it.
     win::RECT bar;
     win::GetWindowRect(d->statusBar, &bar);
     win::POINT bottom{bar.right, bar.bottom};
     win::ScreenToClient(d->window, &bottom);
-    EXPECT_GE(d->controlsBottom, bottom.y - 8);
+    EXPECT_EQ(d->controlsBottom, bottom.y);
     diag::CloseDiag(d);  // the buffers have one owner (sanitizer build)
     open.clear();
 }

@@ -4,14 +4,14 @@
 #include <limits>
 #include <random>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandEdit/ColorPanel.h"
 #include "ZandEdit/NewLights.h"
 #include "ZandRay/Trace.h"
 
 namespace {
 
-using edittest::EditTest;
+using typestest::TypesTest;
 using model::ColorRecord;
 
 ColorRecord C(float a, float b, float c) { return {0, a, b, c}; }
@@ -122,7 +122,7 @@ TEST(ColorModels, GreyKeepsTheHueItHadOrGetsZero)
     }
 }
 
-TEST_F(EditTest, CreatorsSetTheirDefaults)
+TEST_F(TypesTest, CreatorsSetTheirDefaults)
 {
     model::PointLight* point = edit::NewPointLight();
     ASSERT_NE(point, nullptr);
@@ -153,7 +153,7 @@ TEST_F(EditTest, CreatorsSetTheirDefaults)
     EXPECT_FLOAT_EQ(limits->blueLimit, 0.2f);
 }
 
-TEST_F(EditTest, SpotLightProfile)
+TEST_F(TypesTest, SpotLightProfile)
 {
     model::SpotLight* spot = edit::NewSpotLight();
     ASSERT_NE(spot, nullptr);

@@ -18,6 +18,55 @@
 
 namespace edittest {
 
+// Objects in the shell's world pool, with wires.
+inline void Wire(model::ObjectNode* o)
+{
+    ASSERT_TRUE(views::AllocWires(o) && views::SizeWires(o));
+    model::ClearWireMark(o);
+    views::MakeWireEdges(o);
+    views::MakeWirePoints(o);
+}
+// An object holding one sphere at centre, appended to list (the world's
+// objects when null).
+inline model::ObjectNode* Sphere(model::Vec3 centre, const char* name, model::ListHead* list = nullptr,
+                                 int32_t depth = 1, float radius = 5)
+{
+    model::ObjectNode* o = model::AllocObject(&edit::shell.worldPool, depth, name);
+    model::SphereShape* s = model::AllocSphere(&edit::shell.worldPool, model::kClassShape | model::kShapeSphere);
+    s->centre = centre;
+    s->radius = {radius, 0, 0};
+    model::ListAddTail(&o->shapes, s);
+    Wire(o);
+    model::ListAddTail(list ? list : &edit::shell.world->objects, o);
+    return o;
+}
+inline model::ObjectNode* Empty(const char* name, model::ListHead* list = nullptr, int32_t depth = 1)
+{
+    model::ObjectNode* o = model::AllocObject(&edit::shell.worldPool, depth, name);
+    Wire(o);
+    model::ListAddTail(list ? list : &edit::shell.world->objects, o);
+    return o;
+}
+// Marks or unmarks one object and its shapes (not its siblings).
+inline void Mark(model::ObjectNode* o, bool on = true)
+{
+    auto set = [on](model::Wire* w) { w->flags = on ? w->flags | model::kWireMarked : w->flags & ~model::kWireMarked; };
+    set(o->wire.get());
+    for (model::ShapeNode* s = edit::FirstShape(o); s; s = edit::NextShape(s))
+        set(s->wire.get());
+}
+inline model::Vec3 Centre(model::ObjectNode* o)
+{
+    return static_cast<model::SphereShape*>(edit::FirstShape(o))->centre;
+}
+inline int Count(model::ListHead* list)
+{
+    int n = 0;
+    for (model::Node* x = list->first; x; x = x->next)
+        ++n;
+    return n;
+}
+
 class EditorWorldTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,53 +96,6 @@ protected:
         edit::shell.world = nullptr;
         model::MemFreeAll(&edit::shell.worldPool);
         platform::ClearResourceModules();
-    }
-    // An object holding one sphere at centre, appended to list (the world's
-    // objects when null).
-    model::ObjectNode* Sphere(model::Vec3 centre, const char* name, model::ListHead* list = nullptr,
-                              int32_t depth = 1)
-    {
-        model::ObjectNode* o = model::AllocObject(&edit::shell.worldPool, depth, name);
-        model::SphereShape* s = model::AllocSphere(&edit::shell.worldPool, model::kClassShape | model::kShapeSphere);
-        s->centre = centre;
-        s->radius = {5, 0, 0};
-        model::ListAddTail(&o->shapes, s);
-        Wire(o);
-        model::ListAddTail(list ? list : &edit::shell.world->objects, o);
-        return o;
-    }
-    model::ObjectNode* Empty(const char* name, model::ListHead* list = nullptr, int32_t depth = 1)
-    {
-        model::ObjectNode* o = model::AllocObject(&edit::shell.worldPool, depth, name);
-        Wire(o);
-        model::ListAddTail(list ? list : &edit::shell.world->objects, o);
-        return o;
-    }
-    static void Wire(model::ObjectNode* o)
-    {
-        ASSERT_TRUE(views::AllocWires(o) && views::SizeWires(o));
-        model::ClearWireMark(o);
-        views::MakeWireEdges(o);
-        views::MakeWirePoints(o);
-    }
-    // Marks or unmarks one object and its shapes (not its siblings).
-    static void Mark(model::ObjectNode* o, bool on = true)
-    {
-        auto set = [on](model::Wire* w) { w->flags = on ? w->flags | model::kWireMarked : w->flags & ~model::kWireMarked; };
-        set(o->wire.get());
-        for (model::ShapeNode* s = edit::FirstShape(o); s; s = edit::NextShape(s))
-            set(s->wire.get());
-    }
-    static model::Vec3 Centre(model::ObjectNode* o)
-    {
-        return static_cast<model::SphereShape*>(edit::FirstShape(o))->centre;
-    }
-    static int Count(model::ListHead* list)
-    {
-        int n = 0;
-        for (model::Node* x = list->first; x; x = x->next)
-            ++n;
-        return n;
     }
     views::ViewInfo view{};
 };

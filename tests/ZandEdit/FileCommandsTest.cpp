@@ -121,6 +121,15 @@ TEST_F(ShellTest, EditorRadios)
     EXPECT_EQ(kernel::BeepCount(), 2);
     edit::RegisterEditor(edit::kCameraEditorCommand, [] { return edit::kCmdExit; });
     EXPECT_EQ(Command(edit::kCameraEditorCommand), edit::kCameraEditorCommand);
+    // The switch runs an editor until it asks for one that is not there.
+    static int cameraRuns;
+    cameraRuns = 0;
+    edit::RegisterEditor(edit::kCameraEditorCommand, [] {
+        ++cameraRuns;
+        return cameraRuns == 1 ? edit::kCmdOpen : edit::kSceneEditorCommand;
+    });
+    EXPECT_EQ(edit::RunEditors(edit::shell.applicationWindow, edit::kCameraEditorCommand), edit::kCmdExit);
+    EXPECT_EQ(cameraRuns, 2);  // Open runs the same editor again
     edit::RegisterEditor(edit::kCameraEditorCommand, nullptr);
     // The radios that end the program ask as Exit does.
     edit::shell.unchanged = 0;
@@ -133,8 +142,7 @@ TEST_F(ShellTest, EditorRadios)
 
 TEST_F(ShellTest, CommandsNotThereOnlyBeep)
 {
-    for (int32_t command : {edit::kCmdPreview, edit::kCmdSpecial, edit::kCmdHierarchy, edit::kCmdHomePageExport,
-                            edit::kCmdInternetBrowser}) {
+    for (int32_t command : {edit::kCmdHierarchy}) {
         kernel::ResetBeepCount();
         EXPECT_EQ(Command(command), 0) << command;
         EXPECT_EQ(kernel::BeepCount(), 1) << command;

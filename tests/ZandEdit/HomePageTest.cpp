@@ -1,23 +1,20 @@
-// Home Page Export: texture copies, the size report and the browser start.
+// Home Page Export: the VRML file checked by an independent reader, texture
+// copies, the size report, failed exports and the browser start.
 #include <cstdio>
 #include <fstream>
 
+#include "EditorWorld.h"
 #include "ShellFixture.h"
 #include "model/Constructors.h"
+#include "tests/convert/ConvertTestUtil.h"
 
 namespace {
 
 using edittest::ShellTest;
 using testing_files::ReadAll;
 
-int writerCalls = 0;
-int WriteTestWorld(model::GlobalNode*, const char* path)
-{
-    ++writerCalls;
-    std::ofstream(path) << "#VRML V1.0 ascii\n";
-    return 1;
-}
-int FailWorld(model::GlobalNode*, const char*) { return 0; }
+// The independent reader's only complaint about a spinning object.
+const char kSpinWarning[] = "tovrmlx3d: Warning: VRML/X3D: Unknown node of type \"SpinGroup\" (named \"\")\n";
 
 class HomePageTest : public ShellTest {
 protected:
@@ -36,21 +33,32 @@ protected:
         std::ofstream(dir / "Pictures/sky.ppm") << "P6 sky";
         std::ofstream(dir / "Textures/empty.tga");
         std::ofstream(dir / "secret.txt") << "not for the web";
-        writerCalls = 0;
-        edit::RegisterVrmlWriter(WriteTestWorld);
     }
-    void TearDown() override
-    {
-        edit::RegisterVrmlWriter(nullptr);
-        ShellTest::TearDown();
-    }
+    static model::ObjectNode* Floor() { return static_cast<model::ObjectNode*>(edit::shell.world->objects.first.get()); }
+    // A texture in front of the floor's materials.
     void AddTexture(const char* name)
     {
-        auto* object = static_cast<model::ObjectNode*>(edit::shell.world->objects.first.get());
-        auto* shape = static_cast<model::ShapeNode*>(object->shapes.first.get());
+        auto* shape = static_cast<model::ShapeNode*>(Floor()->shapes.first.get());
         model::TextureMaterial* t = model::AllocTexture(&edit::shell.worldPool);
         model::CopyText(t->pictureName, name, sizeof t->pictureName);
-        model::ListAddTail(&shape->materials, t);
+        model::ListAddHead(&shape->materials, t);
+    }
+    // The bytes of every file below folder, counted apart from the program.
+    static int64_t FolderBytes(const std::filesystem::path& folder)
+    {
+        int64_t total = 0;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.is_regular_file())
+                total += static_cast<int64_t>(e.file_size());
+        return total;
+    }
+    static std::string SizeReport(int64_t file, int64_t project, int64_t folder)
+    {
+        char report[256];
+        std::snprintf(report, sizeof report,
+                      "File Size: %lld Bytes\nProject size: %lld Bytes\nTotal Directory Size: %lld Bytes\n",
+                      static_cast<long long>(file), static_cast<long long>(project), static_cast<long long>(folder));
+        return report;
     }
 };
 
@@ -84,39 +92,56 @@ TEST_F(HomePageTest, CopyTextureTakesOnlyNamesInsideTheDataFolders)
     EXPECT_EQ(edit::exportCounters.copiedBytes, 10 + 6);
 }
 
-TEST_F(HomePageTest, ExportCopiesReportsSizesAndNamesClashes)
+// Through the File menu's command: the requester chooses the file, the world
+// is written as VRML that an independent reader takes, the textures lie
+// beside it, and the report gives the sizes as they are on disk.
+TEST_F(HomePageTest, ExportWritesVrmlWithTexturesAndReportsTheSizes)
 {
     model::programOptions.copyTexture = 0;
-    AddTexture("wood/oak.jpg");
-    AddTexture("oak.jpg");  // the Pictures one: same file name, another file
+    edittest::Sphere({0, 0, 100}, "Ball", nullptr, 1, 50)->objectFlags |= 1 << 16;  // spins
     AddTexture("other.gif");
-    std::ofstream(dir / "Export/old.txt") << "12345";
+    AddTexture("oak.jpg");  // the Pictures one: same file name as the first, another file
+    AddTexture("wood/oak.jpg");
+    std::filesystem::create_directories(dir / "Site");
+    std::ofstream(dir / "Site/old.txt") << "12345";
+    const std::string wrl = dir / "Site/garden.wrl";
+    kernel::QueueFileDialogAnswer(wrl.c_str());
     platform::QueueMessageBoxAnswer(win::IDOK);
-    EXPECT_EQ(edit::ExportHomePage(edit::shell.applicationWindow, 0), 1);
-    EXPECT_EQ(writerCalls, 1);
-    EXPECT_EQ(ReadAll(dir / "Export/oak.jpg"), "oak-pixels");
-    EXPECT_EQ(ReadAll(dir / "Export/other.gif"), "GIF89a");
+    EXPECT_EQ(edit::MainCommand(edit::shell.applicationWindow, edit::kCmdHomePageExport, edit::kSceneEditorCommand), 0);
+    ASSERT_EQ(kernel::FileDialogsShown().size(), 1u);
+    EXPECT_EQ(kernel::FileDialogsShown()[0].title, "Home Page export");
+    EXPECT_STREQ(edit::ExportFilePath(), wrl.c_str());
+    EXPECT_STREQ(model::programOptions.convertPath, (dir / "Site").c_str());
+
+    const converttest::ToolRun r = converttest::RunTool("tovrmlx3d '" + wrl + "'", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, kSpinWarning);
+    // The floor's mesh wearing its first texture.
+    EXPECT_TRUE(converttest::Contains(r.out, "IndexedFaceSet")) << r.out;
+    EXPECT_TRUE(converttest::Contains(r.out, "oak.jpg")) << r.out;
+    EXPECT_EQ(ReadAll(dir / "Site/oak.jpg"), "oak-pixels");
+    EXPECT_EQ(ReadAll(dir / "Site/other.gif"), "GIF89a");
     EXPECT_EQ(kernel::BeepCount(), 1);  // the clash
     EXPECT_NE(ReadAll(dir / "test.out").find("already holds another texture"), std::string::npos);
-    const int32_t file = 17, copied = 10 + 6, folder = file + copied + 5;
-    EXPECT_EQ(edit::exportCounters.fileSize, file);
-    EXPECT_EQ(edit::exportCounters.copiedBytes, copied);
-    EXPECT_EQ(edit::exportCounters.folderSize, folder);
-    ASSERT_EQ(BoxTexts().size(), 1u);
-    char report[256];
-    std::snprintf(report, sizeof report,
-                  "File Size: %d Bytes\nProject size: %d Bytes\nTotal Directory Size: %d Bytes\n", file,
-                  file + copied, folder);
-    EXPECT_EQ(BoxTexts()[0], report);
-    EXPECT_STREQ(edit::ExportFilePath(), (dir / "Export/Garden.wrl").c_str());
 
-    // Never copying: nothing more is copied and the project is the file.
+    const int64_t file = static_cast<int64_t>(std::filesystem::file_size(wrl)), copied = 10 + 6;
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0], SizeReport(file, file + copied, FolderBytes(dir / "Site")));
+    EXPECT_EQ(FolderBytes(dir / "Site"), file + copied + 5);
+    EXPECT_EQ(edit::exportCounters.copiedBytes, copied);
+
+    // Never copying, without the requester: the project's name in the same
+    // folder; nothing is copied and the project is the file.
     model::programOptions.copyTexture = 2;
-    std::filesystem::remove(dir / "Export/oak.jpg");
+    std::filesystem::remove(dir / "Site/oak.jpg");
+    platform::ResetMessageBoxes();
     platform::QueueMessageBoxAnswer(win::IDOK);
     EXPECT_EQ(edit::ExportHomePage(edit::shell.applicationWindow, 0), 1);
-    EXPECT_FALSE(std::filesystem::exists(dir / "Export/oak.jpg"));
+    EXPECT_STREQ(edit::ExportFilePath(), (dir / "Site/Garden.wrl").c_str());
+    EXPECT_FALSE(std::filesystem::exists(dir / "Site/oak.jpg"));
     EXPECT_EQ(edit::exportCounters.copiedBytes, 0);
+    const int64_t second = static_cast<int64_t>(std::filesystem::file_size(dir / "Site/Garden.wrl"));
+    EXPECT_EQ(BoxTexts().at(0), SizeReport(second, second, FolderBytes(dir / "Site")));
 }
 
 TEST_F(HomePageTest, BrowserStartsOnlyAfterAnExportWithThePathAsOneArgument)
@@ -128,13 +153,42 @@ TEST_F(HomePageTest, BrowserStartsOnlyAfterAnExportWithThePathAsOneArgument)
     EXPECT_EQ(edit::MainCommand(edit::shell.applicationWindow, edit::kCmdInternetBrowser, edit::kSceneEditorCommand), 0);
     const auto& started = kernel::StartedProcesses();
     ASSERT_EQ(started.size(), 1u);
-    const std::vector<std::string> argv = {"true", "--flag", "a b", dir / "Export/My Garden.wrl"};
+    const std::string wrl = dir / "Export/My Garden.wrl";
+    const std::vector<std::string> argv = {"true", "--flag", "a b", wrl};
     EXPECT_EQ(started[0], argv);
+    EXPECT_TRUE(kernel::FileDialogsShown().empty());
+    const std::string written = ReadAll(wrl);
+    ASSERT_FALSE(written.empty());
 
-    kernel::ClearStartedProcesses();
-    edit::RegisterVrmlWriter(FailWorld);
-    EXPECT_EQ(edit::MainCommand(edit::shell.applicationWindow, edit::kCmdInternetBrowser, edit::kSceneEditorCommand), 0);
-    EXPECT_TRUE(kernel::StartedProcesses().empty());
+    // A failed export says why, keeps the file it did not replace and starts
+    // no browser: a write that fails, a close that fails, a folder not there.
+    const struct {
+        const char* what;
+        const char* folder;
+        int64_t failAfter;
+        bool closeFails;
+        std::string message;
+    } rows[] = {
+        {"write", "Export", 100, false, "The file could not\nbe completely written!"},
+        {"close", "Export", -1, true, "The file could not\nbe completely written!"},
+        {"folder", "Gone", -1, false, "The file\n'" + std::string(dir / "Gone/My Garden.wrl") + "'\ncan not be opened!"},
+    };
+    for (const auto& row : rows) {
+        kernel::ClearStartedProcesses();
+        platform::ResetMessageBoxes();
+        std::strcpy(model::programOptions.convertPath, (dir / row.folder).c_str());
+        model::SetWriteFailAfter(row.failAfter);
+        model::SetCloseFails(row.closeFails);
+        platform::QueueMessageBoxAnswer(win::IDOK);
+        EXPECT_EQ(edit::MainCommand(edit::shell.applicationWindow, edit::kCmdInternetBrowser,
+                                    edit::kSceneEditorCommand), 0) << row.what;
+        model::SetWriteFailAfter(-1);
+        model::SetCloseFails(false);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{row.message}) << row.what;
+        EXPECT_TRUE(kernel::StartedProcesses().empty()) << row.what;
+        EXPECT_EQ(ReadAll(wrl), written) << row.what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "Gone"));
 }
 
 } // namespace

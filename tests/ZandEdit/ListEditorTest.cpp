@@ -2,17 +2,18 @@
 // at the ends, deleting the only node, New, Change and the arrow keys.
 #include <vector>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
+#include "ZandEdit/Quinx.h"
 #include "ZandEdit/TypeTable.h"
 
 namespace {
 
-using namespace edittest;
+using namespace typestest;
 using model::Node;
 
 constexpr int kEditor = 202, kChooser = 207, kList = 1150;
 
-class ListEditorTest : public EditTest {
+class ListEditorTest : public TypesTest {
 protected:
     Node* Add(model::KindCode kind)
     {
@@ -82,6 +83,20 @@ TEST_F(ListEditorTest, MovesAtTheEndsChangeNothing)
     EXPECT_EQ(Order(), (std::vector<Node*>{b, a, c}));
     EXPECT_EQ(edit::shell.unchanged, 1);
     EXPECT_EQ(edit::currentAnimation, nullptr);
+    EXPECT_EQ(Dialog(kEditor), nullptr);
+}
+
+// The Special command of the editors' menus opens the list editor on the
+// world's specials.
+TEST_F(ListEditorTest, SpecialCommandEditsTheWorldsSpecials)
+{
+    Add(model::kKindNebular);
+    Node* b = Add(model::kKindSuperSampling);
+    Step([] { EXPECT_EQ(ListCount(kEditor, kList), 2); });
+    Click(kEditor, 1105);  // Delete the selected first node
+    Click(kEditor, 100);
+    EXPECT_EQ(edit::MainCommand(owner, edit::kCmdSpecial, 0x190323), 0);
+    EXPECT_EQ(Order(), (std::vector<Node*>{b}));
     EXPECT_EQ(Dialog(kEditor), nullptr);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace edittest;
+using namespace materialtest;
 using model::Node;
 
 constexpr int kDialog = edit::kMaterialDialog;

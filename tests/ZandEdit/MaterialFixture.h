@@ -8,14 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "model/Node.h"
+#include "platform/kernel/Kernel.h"
 #include "views/Wires.h"
 
-namespace edittest {
+namespace materialtest {
 
+using namespace typestest;
 using model::Node;
+
+// The record's bytes, for exact comparisons.
+inline std::vector<unsigned char> Bytes(const void* record, size_t size)
+{
+    const auto* p = static_cast<const unsigned char*>(record);
+    return {p, p + size};
+}
 
 // A record's bytes behind its links, which copies do not share.
 inline std::vector<unsigned char> Content(const Node* n)
@@ -27,12 +36,19 @@ inline std::vector<unsigned char> Content(const Node* n)
 // Every shape's materials, as contents in list order.
 using Lists = std::vector<std::vector<std::vector<unsigned char>>>;
 
-class MaterialFixture : public EditTest {
+class MaterialFixture : public TypesTest {
 protected:
     void SetUp() override
     {
-        EditTest::SetUp();
+        TypesTest::SetUp();
+        kernel::ResetBeepCount();
         edit::ResetMaterialTemplates();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(platform::PendingInputSteps(), 0u) << "steps left over: the dialog ended early";
+        views::FreeWirePool();
+        TypesTest::TearDown();
     }
     model::Pool& Pool() { return edit::shell.worldPool; }
     // A pattern in every byte behind the header, with a usable exponent.
@@ -105,4 +121,4 @@ protected:
     }
 };
 
-} // namespace edittest
+} // namespace materialtest

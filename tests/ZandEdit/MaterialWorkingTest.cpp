@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace edittest;
+using namespace materialtest;
 using model::ColorRecord;
 using model::Node;
 

@@ -1,8 +1,9 @@
 // The fog and super sampling dialogs and the colour panel driven through the
 // real queue; the colour requester wrapper with OK and Cancel.
+#include <array>
 #include <cmath>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandDiag/Gadgets.h"
 #include "ZandEdit/ColorPanel.h"
 #include "ZandEdit/NewLights.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-using namespace edittest;
+using namespace typestest;
 
 constexpr int kFog = 212, kLimits = 213;
 
@@ -30,12 +31,22 @@ int SliderPosition(int dialog, int id)
     return win::GetScrollPos(Item(dialog, id), win::SB_CTL);
 }
 
-class SettingsTest : public EditTest {
+class SettingsTest : public TypesTest {
 protected:
     void SetUp() override
     {
-        EditTest::SetUp();
+        TypesTest::SetUp();
         edit::ResetSceneSettings();
+    }
+    // The fog panel's labels and fields at this point of the session.
+    static void ExpectPanel(std::array<const char*, 3> labels, std::array<const char*, 3> fields)
+    {
+        Step([=] {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(Label(658 + i), labels[i]);
+                EXPECT_EQ(ControlText(kFog, 109 + i), fields[i]);
+            }
+        });
     }
 };
 
@@ -44,13 +55,9 @@ TEST_F(SettingsTest, FogDialogEditsColourInEachModelAndTheDistance)
     model::Nebular* fog = edit::NewNebular();
     fog->fogColour = {1, 1, 0, 1};
     fog->fogDistance = -400;
+    ExpectPanel({"red", "green", "blue"}, {"255", "0", "255"});
     Step([] {
         EXPECT_EQ(ControlText(kFog, 1300), " 400.00");
-        EXPECT_EQ(ControlText(kFog, 109), "255");
-        EXPECT_EQ(ControlText(kFog, 110), "0");
-        EXPECT_EQ(ControlText(kFog, 111), "255");
-        EXPECT_EQ(Label(658), "red");
-        EXPECT_EQ(Label(660), "blue");
         EXPECT_EQ(BoxColour(), 0xff00ffu);
         EXPECT_EQ(edit::shell.unchanged, 1);
     });
@@ -68,24 +75,10 @@ TEST_F(SettingsTest, FogDialogEditsColourInEachModelAndTheDistance)
         EXPECT_EQ(edit::shell.unchanged, 0);
     });
     Script("control 212 131\n");  // CYM
-    Step([] {
-        EXPECT_EQ(Label(658), "cyan");
-        EXPECT_EQ(Label(659), "yellow");
-        EXPECT_EQ(Label(660), "magenta");
-        EXPECT_EQ(ControlText(kFog, 109), "0");
-        EXPECT_EQ(ControlText(kFog, 110), "0");
-        EXPECT_EQ(ControlText(kFog, 111), "204");
-        EXPECT_EQ(BoxColour(), 0xff33ffu);
-    });
+    ExpectPanel({"cyan", "yellow", "magenta"}, {"0", "0", "204"});
+    Step([] { EXPECT_EQ(BoxColour(), 0xff33ffu); });
     Script("control 212 132\n");  // HSV: (5/6, 0.8, 1)
-    Step([] {
-        EXPECT_EQ(Label(658), "Farbkreis");
-        EXPECT_EQ(Label(659), "Saturation");
-        EXPECT_EQ(Label(660), "Helligk.");
-        EXPECT_EQ(ControlText(kFog, 109), "212");
-        EXPECT_EQ(ControlText(kFog, 110), "204");
-        EXPECT_EQ(ControlText(kFog, 111), "255");
-    });
+    ExpectPanel({"Farbkreis", "Saturation", "Helligk."}, {"212", "204", "255"});
     ScrollBar(kFog, 108, win::SB_PAGEUP);  // value 255 - 16
     Step([] {
         EXPECT_EQ(ControlText(kFog, 111), "239");
@@ -127,11 +120,14 @@ TEST_F(SettingsTest, SuperSamplingShowsPercentAndStoresFractions)
         EXPECT_EQ(SliderPosition(kLimits, 106), 25 * diag::kScrollThumbRange / 100);
     });
     Script("control 213 100\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->redLimit, 0.25f);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.29f);
-    EXPECT_FLOAT_EQ(s->blueLimit, 0.5f);
-    EXPECT_EQ(edit::shell.unchanged, 0);
+    auto expect = [&](float r, float g, float b, int32_t unchanged) {
+        ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
+        EXPECT_FLOAT_EQ(s->redLimit, r);
+        EXPECT_FLOAT_EQ(s->greenLimit, g);
+        EXPECT_FLOAT_EQ(s->blueLimit, b);
+        EXPECT_EQ(edit::shell.unchanged, unchanged);
+    };
+    expect(0.25f, 0.29f, 0.5f, 0);
 
     edit::shell.unchanged = 1;
     TypeInto(kLimits, 110, "80");
@@ -143,18 +139,12 @@ TEST_F(SettingsTest, SuperSamplingShowsPercentAndStoresFractions)
     Step([] { EXPECT_EQ(ControlText(kLimits, 109), "100"); });
     TypeInto(kLimits, 109, "7", false);
     Script("key RETURN\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->redLimit, 0.07f);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.8f);
-    EXPECT_FLOAT_EQ(s->blueLimit, 0.67f);
-    EXPECT_EQ(edit::shell.unchanged, 0);
+    expect(0.07f, 0.8f, 0.67f, 0);
 
     // Opened and closed untouched: the limits and the flag stay.
     edit::shell.unchanged = 1;
     Script("key ESCAPE\n");
-    ASSERT_EQ(edit::SuperSampleDialog(owner, s), 1);
-    EXPECT_FLOAT_EQ(s->greenLimit, 0.8f);
-    EXPECT_EQ(edit::shell.unchanged, 1);
+    expect(0.07f, 0.8f, 0.67f, 1);
 }
 
 TEST_F(SettingsTest, SelectColorStoresOnOkOnly)
@@ -174,8 +164,7 @@ TEST_F(SettingsTest, SelectColorStoresOnOkOnly)
 
 TEST_F(SettingsTest, DialogsThatCannotOpenChangeNothing)
 {
-    platform::ClearResourceModules();
-    platform::AddResourceModule(editres::EditTestResources());
+    platform::ClearResourceModules();  // no templates: no dialog opens
     model::Nebular* fog = edit::NewNebular();
     model::SuperSampling* s = edit::NewSuperSampling();
     platform::QueueMessageBoxAnswer(win::IDOK);

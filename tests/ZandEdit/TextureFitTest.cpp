@@ -2,15 +2,15 @@
 // cut-out extent, and the u and v extents by kind.
 #include <cmath>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandEdit/TextureFit.h"
 
 namespace {
 
-using edittest::EditTest;
+using typestest::TypesTest;
 using namespace model;
 
-TEST_F(EditTest, DefaultRectanglesByKind)
+TEST_F(TypesTest, DefaultRectanglesByKind)
 {
     struct Case {
         KindCode kind;
@@ -33,7 +33,7 @@ TEST_F(EditTest, DefaultRectanglesByKind)
     }
 }
 
-class FitTest : public EditTest {
+class FitTest : public TypesTest {
 protected:
     Pool* pool() { return &edit::shell.worldPool; }
     RectangleCondition* Cut(ShapeNode* shape, int32_t combination, float u0, float v0, float u1, float v1)

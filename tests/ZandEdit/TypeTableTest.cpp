@@ -4,12 +4,12 @@
 #include <set>
 #include <vector>
 
-#include "EditFixture.h"
+#include "TypesFixture.h"
 #include "ZandEdit/TypeTable.h"
 
 namespace {
 
-using edittest::EditTest;
+using typestest::TypesTest;
 using edit::TypeRecord;
 
 std::vector<std::string> Texts(diag::NameEntry* e)
@@ -20,7 +20,7 @@ std::vector<std::string> Texts(diag::NameEntry* e)
     return out;
 }
 
-TEST_F(EditTest, TableHoldsEveryEditableKindWithClassesTogether)
+TEST_F(TypesTest, TableHoldsEveryEditableKindWithClassesTogether)
 {
     TypeRecord* rows = edit::TypeRows();
     std::set<int32_t> classesSeen;
@@ -52,7 +52,7 @@ TEST_F(EditTest, TableHoldsEveryEditableKindWithClassesTogether)
     EXPECT_STREQ(edit::TypeRecordName(nullptr), "<empty>");
 }
 
-TEST_F(EditTest, FindTypeClassTakesTheFirstRowNotBelowTheClass)
+TEST_F(TypesTest, FindTypeClassTakesTheFirstRowNotBelowTheClass)
 {
     const std::map<int32_t, int32_t> cases = {
         {0x72000000, 0x72000002}, {0x50000000, 0x50000001}, {0x50500000, 0x50500002},
@@ -67,7 +67,7 @@ TEST_F(EditTest, FindTypeClassTakesTheFirstRowNotBelowTheClass)
     }
 }
 
-TEST_F(EditTest, TypeListsHoldTheRowsOfOneClassInTableOrder)
+TEST_F(TypesTest, TypeListsHoldTheRowsOfOneClassInTableOrder)
 {
     const std::map<int32_t, std::vector<std::string>> cases = {
         {0x72000000, {"Point light", "Area light", "Spot light"}},
@@ -103,7 +103,7 @@ TEST_F(EditTest, TypeListsHoldTheRowsOfOneClassInTableOrder)
     edit::FreeTypeList(list);
 }
 
-TEST_F(EditTest, NodeListsNameEveryNodeByItsKind)
+TEST_F(TypesTest, NodeListsNameEveryNodeByItsKind)
 {
     auto* fog = model::AllocNebular(&edit::shell.worldPool);
     auto* camera = model::AllocCameraPosition(&edit::shell.worldPool, "cam");
@@ -130,7 +130,7 @@ TEST_F(EditTest, NodeListsNameEveryNodeByItsKind)
     EXPECT_STREQ(edit::NodeTypeName(nullptr), "<empty>");
 }
 
-TEST_F(EditTest, GenericCreateAndEditRunTheHandlersOrSayTheyCannot)
+TEST_F(TypesTest, GenericCreateAndEditRunTheHandlersOrSayTheyCannot)
 {
     model::Node* fog = edit::CreateByType(owner, edit::FindType(model::kKindNebular));
     ASSERT_NE(fog, nullptr);
@@ -151,6 +151,19 @@ TEST_F(EditTest, GenericCreateAndEditRunTheHandlersOrSayTheyCannot)
                                                      "This data type can not be laid out!"}));
     for (const platform::MessageBoxShown& b : platform::MessageBoxesShown())
         EXPECT_EQ(b.type & win::MB_ICONMASK, win::MB_ICONINFORMATION);
+}
+
+TEST_F(TypesTest, ShapeRowsOpenTheirGeometryDialogs)
+{
+    model::SphereShape* sphere = model::AllocCSGSphere(&edit::shell.worldPool, model::kClassCSGShape | model::kShapeSphere);
+    sphere->radius = {5, 0, 0};
+    bool shown = false;
+    Step([&] { shown = typestest::Dialog(245) != nullptr; });
+    Script("key ESCAPE\n");
+    EXPECT_EQ(edit::EditByType(owner, edit::FindType(sphere->kind), sphere), 0);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(sphere->radius.x, 5);
+    EXPECT_TRUE(platform::MessageBoxesShown().empty());
 }
 
 } // namespace

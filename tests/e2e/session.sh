@@ -1,13 +1,16 @@
 #!/bin/bash
 # A modelling session of the real program, headless from input scripts, in a
 # fresh home and configuration folder: the first run sets up the data folder,
-# saves the default world and a preview picture; a second run opens the same
-# project, and the file it saves again is byte for byte the first one.
+# places objects in the Scene editor, makes a camera in the Camera editor,
+# saves the world and a preview picture; a second run opens the same project,
+# and the file it saves again is byte for byte the first one.
 set -euo pipefail
 ombrix=$1
 # Script lines: Save with Ctrl+S; File > Exit.
 save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
 leave=$'keydown MENU\nkey F\nkeyup MENU\ntype x'
+# An item of the window's menu by its two letters (the item's letter typed).
+menu() { printf 'keydown MENU\nkey %s\nkeyup MENU\ntype %s\n' "$1" "${2,,}"; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -15,14 +18,46 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # First run: the folder and log questions take their proposals; the notice of
-# new options and the missing start-up project are confirmed; then Save
-# (Ctrl+S), File > Preview Save into a chosen path, closing the preview
-# display, and File > Exit.
+# new options and the missing start-up project are confirmed. In the Scene
+# editor: a new object; a click on the floor selects it alone, it is copied and
+# the two (the copy is marked too) are moved by a typed step of 25 and by a
+# drag, the drag is undone and redone. In
+# the Camera editor: a new camera with the proposed name. Then Save (Ctrl+S),
+# File > Preview Save into a chosen path, closing the preview display; File >
+# Preview, its display closed; File > Home Page Export into a chosen folder,
+# its size report confirmed; and File > Exit.
 cat > "$work/first.txt" <<SCRIPT
 key RETURN
 key RETURN
 key RETURN
 key RETURN
+$(menu O N)
+click 512 450
+$(menu O C)
+key RETURN
+$(menu M M)
+control 224 1711
+key HOME
+keydown SHIFT
+key END
+keyup SHIFT
+type 25
+key TAB
+control 224 1724
+move 500 450
+down
+move 560 440
+move 620 430
+up
+screenshot $work/moved.png
+$(menu O U)
+screenshot $work/undone.png
+$(menu O U)
+screenshot $work/scene.png
+$(menu E C)
+control 219 5303
+key RETURN
+screenshot $work/camera.png
 $save
 keydown MENU
 key F
@@ -34,8 +69,18 @@ keydown MENU
 key F4
 keyup MENU
 screenshot $work/project.png
+$(menu F P)
+screenshot $work/polygon.ppm
+keydown MENU
+key F4
+keyup MENU
+$(menu F H)
+type $work/site/garden.wrl
+key RETURN
+key RETURN
 $leave
 SCRIPT
+mkdir -p "$work/site"
 "$ombrix" --script "$work/first.txt" > "$work/first.out" 2>&1 || fail "first run: exit code $?"
 
 data=$HOME/ombrix
@@ -50,6 +95,31 @@ project=$data/Data/Intro
 [ "$(head -c 4 "$project")" = RDNZ ] || fail "project file has no chunk header"
 size=$(djpeg "$work/preview.jpg" | sed -n 2p)
 [ "$size" = "160 120" ] || fail "preview picture is '$size', not 160 x 120"
+# The world holds the floor, its copy, the new object and the two cameras.
+count() { grep -a -o "$1" "$project" | wc -l; }
+[ "$(count 'New Project')" = 2 ] || fail "the copy of the floor is not in the project"
+[ "$(count 'Standard-view')" = 1 ] || fail "the first camera is not in the project"
+[ "$(count 'Intro_2')" = 1 ] || fail "the new camera is not in the project"
+cmp -s "$work/moved.png" "$work/undone.png" && fail "the undo changed nothing on the screen"
+cmp -s "$work/moved.png" "$work/scene.png" || fail "the redo did not restore the moved copy"
+# The polygon preview showed the world under the upper background colour
+# (0.5, 0, 1), and the exported world reads in an independent VRML reader
+# without a complaint.
+sky=$(python3 - "$work/polygon.ppm" <<'PY'
+import re, sys
+data = open(sys.argv[1], 'rb').read()
+m = re.match(rb'P6\s+(\d+)\s+(\d+)\s+255\s', data)
+w, h = int(m.group(1)), int(m.group(2))
+px = data[m.end():m.end() + 3 * w * h]
+print(sum(1 for i in range(0, len(px), 3) if 126 <= px[i] <= 129 and px[i + 1] == 0 and px[i + 2] >= 254))
+PY
+)
+[ "$sky" -gt 10000 ] || fail "the preview display showed $sky pixels of the background colour"
+wrl=$work/site/garden.wrl
+[ -s "$wrl" ] || fail "Home Page Export wrote no file"
+tovrmlx3d "$wrl" > "$work/garden.x3dv" 2> "$work/tovrmlx3d.err" || fail "tovrmlx3d: exit code $?"
+[ -s "$work/tovrmlx3d.err" ] && fail "tovrmlx3d: $(cat "$work/tovrmlx3d.err")"
+[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 2 ] || fail "the export does not hold the floor and its copy"
 cp "$project" "$work/first.zwd"
 
 # Second run: the last project opens without a question; Save and Exit.

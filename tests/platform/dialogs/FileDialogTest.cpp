@@ -136,4 +136,23 @@ TEST_F(FileDialogs, CancelAndUnansweredDialogsChooseNothing)
     EXPECT_EQ(platform::MessageBoxesShown()[0].text, dir + "/nowhere\nThe folder does not exist.");
 }
 
+TEST_F(FileDialogs, ScriptAnswersTheDialogOnTheScreen)
+{
+    // The answer comes while the dialog shows: a name relative to its folder.
+    std::string error;
+    ASSERT_TRUE(platform::QueueInputScript("type ignored\nanswer file sub/d.zan\n", &error)) << error;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(std::string(file), dir + "/sub/d.zan");
+    EXPECT_STREQ(title, "d.zan");
+    ASSERT_TRUE(platform::QueueInputScript("answer file " + dir + "/fresh.zan\n", &error)) << error;
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_EQ(std::string(file), dir + "/fresh.zan");
+    ASSERT_TRUE(platform::QueueInputScript("answer file cancel\n", &error)) << error;
+    EXPECT_FALSE(GetSaveFileNameA(&ofn));
+    // Nothing was left for a later dialog, and no dialog went unanswered.
+    EXPECT_EQ(kernel::PendingFileDialogAnswers(), 0u);
+    EXPECT_EQ(platform::UnansweredFileDialogWindows(), 0);
+    EXPECT_EQ(platform::PendingInputSteps(), 0u);
+}
+
 } // namespace
