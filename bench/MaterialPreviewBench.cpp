@@ -14,6 +14,7 @@
 #include "ZandEdit/Quinx.h"
 #include "ZandRay/Render.h"
 #include "model/Constructors.h"
+#include "pictures/PictureCache.h"
 #include "platform/Resources.h"
 #include "preview/Preview.h"
 #include "resources/Resources.h"
@@ -52,6 +53,7 @@ model::ShapeNode* TestSphere(model::GlobalNode* root)
 
 int main()
 {
+    pictures::Cache().verbosity = 0;  // as the program runs: no picture messages in the log
     platform::AddResourceModule(resources::ProgramResources());
     diag::RegisterDisplayClass(nullptr);
     diag::DisplayInfo* owner = diag::HDisplay(0, 0, "Ombrix V1.0 [bench]");
