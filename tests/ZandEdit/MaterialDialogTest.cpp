@@ -9,6 +9,9 @@
 
 #include "MaterialFixture.h"
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/ObjectEditor/ObjectEditor.h"
+#include "ZandEdit/ObjectEditor/ShapeCommands.h"
+#include "model/RecordOps.h"
 #include "platform/kernel/CommonDialogs.h"
 #include "platform/kernel/Kernel.h"
 
@@ -393,6 +396,32 @@ TEST_F(MaterialDialog, PreviewsShowTheTexturedSphereAndTheObject)
     Step([&] { EXPECT_EQ(Preview(), material); });
     Press(100);
     EXPECT_EQ(Run(o, s), 0);
+}
+
+// The Object editor's Material command opens the dialog on the current shape.
+TEST_F(MaterialDialog, ObjectEditorCommandsReachTheMaterialEditor)
+{
+    edit::ResetObjectEditorState();
+    edit::RegisterMaterialCommands();
+    model::ObjectNode* o = Object(2);
+    model::MatIdentity(&o->matrix);
+    AddMaterial(ShapeAt(o, 0), 300);
+    AddMaterial(ShapeAt(o, 1), 400);
+    Step([] { win::PostMessageA(edit::ObjectEditorWindow()->window, win::WM_COMMAND, edit::kCmdMaterial, 0); });
+    Step([] {
+        ASSERT_NE(Dialog(kDialog), nullptr);
+        EXPECT_EQ(Exponent(), " 300.00");
+    });
+    TypeInto(kDialog, edit::kExponentField, "320");
+    Press(100);
+    Step([] { EXPECT_EQ(Dialog(kDialog), nullptr); });
+    EXPECT_EQ(edit::ObjectEditor(o), o);
+    EXPECT_FLOAT_EQ(static_cast<model::Material*>(ShapeAt(o, 0)->materials.first.get())->exponent, 320);
+    EXPECT_FLOAT_EQ(static_cast<model::Material*>(ShapeAt(o, 1)->materials.first.get())->exponent, 400);
+    for (int32_t command : {edit::kCmdMaterial, edit::kCmdMaterialActive, edit::kCmdMaterialAll})
+        edit::RegisterShapeCommand(command, nullptr);
+    views::FreeWires(o);
+    edit::ResetObjectEditorState();
 }
 
 } // namespace
