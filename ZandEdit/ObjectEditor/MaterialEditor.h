@@ -110,6 +110,11 @@ model::Node* NewMaterial(diag::DisplayInfo* owner, const TypeRecord* row);
 model::Node* NewTexture(diag::DisplayInfo* owner, const TypeRecord* row);
 model::Node* NewTextureWrap(diag::DisplayInfo* owner, const TypeRecord* row);
 
+// Edit handlers: the picture of a Texture or Texture wrap chosen in the
+// texture chooser (a cancelled choice keeps it); always 1.
+int32_t EditTexture(diag::DisplayInfo* owner, model::Node* record);
+int32_t EditTextureWrap(diag::DisplayInfo* owner, model::Node* record);
+
 // Gives every material template its first values (tests; the program keeps
 // the templates for the run).
 void ResetMaterialTemplates();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "ZandDiag/Gadgets.h"
+#include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/Browsers.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
@@ -24,6 +26,7 @@ constexpr uint32_t kWorkColours = 24, kWorkValues = 72, kWorkFlags = 88;
 constexpr uint32_t kColoursSize = 3 * sizeof(ColorRecord);
 constexpr uint32_t kNoColours = 0;
 constexpr uint32_t kLargestMaterial = 168;
+constexpr int32_t kTextureTitle = 603;
 
 // One material kind: where its colours (diffuse, ambient, specular; 0 when the
 // editor does not carry them), its reflection, transparency, refraction and
@@ -212,6 +215,20 @@ model::Node* NewTextureWrap(diag::DisplayInfo*, const TypeRecord*)
 {
     model::TextureWrapMaterial* t = model::AllocTextureWrap(&shell.worldPool);
     return t ? FromTemplate(t) : nullptr;
+}
+
+int32_t EditTexture(diag::DisplayInfo* owner, model::Node* record)
+{
+    auto* t = static_cast<model::TextureMaterial*>(record);
+    TextureSelect(owner, t->pictureName, sizeof t->pictureName, diag::LoadText(kTextureTitle));
+    return 1;
+}
+
+int32_t EditTextureWrap(diag::DisplayInfo* owner, model::Node* record)
+{
+    auto* t = static_cast<model::TextureWrapMaterial*>(record);
+    TextureSelect(owner, t->pictureName, sizeof t->pictureName, diag::LoadText(kTextureTitle));
+    return 1;
 }
 
 void ResetMaterialTemplates() { InitTemplates(); }

@@ -398,6 +398,34 @@ TEST_F(MaterialDialog, PreviewsShowTheTexturedSphereAndTheObject)
     EXPECT_EQ(Run(o, s), 0);
 }
 
+// Change runs the kind's edit handler with the dialog closed: a Texture's
+// picture from the texture chooser, shown in its row when the dialog is back.
+TEST_F(MaterialDialog, ChangeChoosesTheTexturePicture)
+{
+    model::ObjectNode* o = Object(1);
+    model::ShapeNode* s = ShapeAt(o, 0);
+    AddTexture(s, "old.bmp");
+    const std::string picture = OMBRIX_TEST_DATA "/pictures/bmp24.bmp";
+    // The row shows as much of the name as 96 less the name's and the kind's lengths.
+    ASSERT_LT(picture.size(), 89u);
+    const std::string row = "Texture (" + picture.substr(0, 96 - picture.size() - 7) + ")";
+    Step([] { EXPECT_TRUE(Enabled(edit::kMaterialChange)); });
+    Script("answer file " + picture + "\n");
+    Press(edit::kMaterialChange);
+    Script("control 293 150\n");  // Search, answered with the picture
+    Step([&] {
+        ASSERT_NE(Dialog(kDialog), nullptr);
+        EXPECT_EQ(Rows(), (std::vector<std::string>{row}));
+        EXPECT_TRUE(Enabled(edit::kXSwapBox));
+    });
+    Press(edit::kMaterialChange);
+    Script("control 293 104\n");  // cancelled: the picture stays
+    Step([&] { EXPECT_EQ(Rows(), (std::vector<std::string>{row})); });
+    Press(100);
+    EXPECT_EQ(Run(o, s), 0);
+    EXPECT_EQ(std::string(static_cast<model::TextureMaterial*>(s->materials.first.get())->pictureName), picture);
+}
+
 // The Object editor's Material command opens the dialog on the current shape.
 TEST_F(MaterialDialog, ObjectEditorCommandsReachTheMaterialEditor)
 {
