@@ -11,6 +11,7 @@
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/ObjectEditor/MaterialInternal.h"
 #include "ZandEdit/ObjectEditor/ObjectEditor.h"
+#include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/Quinx.h"
 #include "model/Constructors.h"
 #include "model/Node.h"
@@ -36,11 +37,7 @@ model::ShapeNode* Shape(model::Node* n) { return static_cast<model::ShapeNode*>(
 
 void FreeMaterials(model::ListHead* list)
 {
-    for (model::Node* n = list->first; n;) {
-        model::Node* next = n->next;
-        model::MemFree(&shell.worldPool, n);
-        n = next;
-    }
+    FreeNodes(&shell.worldPool, list->first);
     model::ListInit(list);
 }
 
