@@ -1,6 +1,7 @@
 #include "ZandEdit/Editors.h"
 
 #include "ZandEdit/CameraEditor.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneEditor.h"
@@ -12,6 +13,7 @@ void RegisterEditors()
     RegisterSceneEditor();
     RegisterCameraEditor();
     RegisterShapeOperations();
+    RegisterMaterialCommands();
     AddDiscardHook(ResetCurrentCamera);
     AddSetupHook(ResetCameraCounter);
 }

@@ -4,8 +4,9 @@
 #include "ZandEdit/Bumps.h"
 #include "ZandEdit/CutOuts.h"
 #include "ZandEdit/GeometryDialogs.h"
-#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/NewLights.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
 #include "ZandEdit/ShellInternal.h"
@@ -41,7 +42,7 @@ model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
 // Rows of one class stand together; the table is not sorted by kind. Handlers
-// of the material and animation kinds are added with their
+// of the animation kinds are added with their
 // dialogs; until then those rows answer with strings 524 and 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
@@ -84,9 +85,9 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x3000c008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionAndNot>, nullptr},
     {0x3000c009, EditEllipseCutOut, CreateCutOut<9, model::kConditionAndNot>, nullptr},
     {0x20000001, nullptr, nullptr, nullptr},
-    {0x40000001, nullptr, nullptr, nullptr},
-    {0x40000002, nullptr, nullptr, nullptr},
-    {0x40000004, nullptr, nullptr, nullptr},
+    {0x40000001, nullptr, NewMaterial, nullptr},
+    {0x40000002, EditTexture, NewTexture, nullptr},
+    {0x40000004, EditTextureWrap, NewTextureWrap, nullptr},
     {0x50000001, EditFlatArea, edit::NewArea, nullptr},  // not the area light's creator above
     {0x5000000a, EditFlatArea, NewDisk, nullptr},
     {0x50000002, EditSphere, NewSphere, nullptr},
