@@ -1,6 +1,8 @@
 #include "ZandEdit/Editors.h"
 
 #include "ZandEdit/CameraEditor.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneEditor.h"
 
@@ -10,6 +12,8 @@ void RegisterEditors()
 {
     RegisterSceneEditor();
     RegisterCameraEditor();
+    RegisterShapeOperations();
+    RegisterMaterialCommands();
     AddDiscardHook(ResetCurrentCamera);
     AddSetupHook(ResetCameraCounter);
 }

@@ -3,7 +3,8 @@
 
 namespace edit {
 
-// Registers the Scene and Camera editors and the work they need when a world
+// Registers the Scene and Camera editors, the Object editor's shape
+// operations, and the work they need when a world
 // is discarded or set up; called once at start-up.
 void RegisterEditors();
 

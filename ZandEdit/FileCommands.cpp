@@ -8,6 +8,7 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
+#include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "ZandEdit/TypeTable.h"
@@ -29,17 +30,7 @@ constexpr int32_t kPreviewTitle = 685, kTextureMissingText = 526;
 constexpr int32_t kPreviewWidth = 400, kPreviewHeight = 300;
 constexpr int32_t kEditorRadioGroup = 0x19;
 
-// Commands whose windows other parts of the program supply; until they are
-// there the commands are not offered.
-constexpr int32_t kWaitingCommands[] = {kCmdHierarchy};
 
-bool Waiting(int32_t command)
-{
-    for (int32_t c : kWaitingCommands)
-        if (c == command)
-            return true;
-    return false;
-}
 
 // The world drawn by the polygon renderer in a display of its own, shown
 // until the user closes it.
@@ -115,10 +106,6 @@ int32_t NewProject(diag::DisplayInfo* owner)
 
 int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
 {
-    if (Waiting(command)) {
-        model::Beep();
-        return 0;
-    }
     switch (command) {
     case kCmdOptions: {
         OptionsDialog(owner, GetModelOptions(shell.world));
@@ -160,6 +147,11 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
         return 0;
     case kCmdDefault: model::SaveOptions(nullptr, model::kSavedDefaultsTable); return 0;
     case kCmdSettings: SettingsDialog(owner, shell.world); return 0;
+    case kCmdHierarchy: {
+        diag::DiagInfo d{};
+        HierarchyDiag(&d);
+        return 0;
+    }
     case kCmdPreviewSave: {
         if (!shell.world)
             return 0;
@@ -207,8 +199,6 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
 
 void DisableMissingCommands(diag::DiagInfo* dialog)
 {
-    for (int32_t c : kWaitingCommands)
-        diag::BDisable(dialog, c);
     DisableMissingEditors(dialog);
 }
 

@@ -52,13 +52,22 @@ void InitFileFilters()
         }
 }
 
-void UseFileFilter(int32_t table)
+const model::FileFilter* FileFilterTable(int32_t table, int32_t* size)
 {
+    *size = 0;
     if (table < 0 || table >= kFilterTableCount)
-        return;
+        return nullptr;
     if (!filters[table][0].pattern)
         InitFileFilters();
-    model::SetFileFilter(filters[table], static_cast<int32_t>(kTables[table].count * sizeof(model::FileFilter)));
+    *size = static_cast<int32_t>(kTables[table].count * sizeof(model::FileFilter));
+    return filters[table];
+}
+
+void UseFileFilter(int32_t table)
+{
+    int32_t size = 0;
+    if (const model::FileFilter* rows = FileFilterTable(table, &size))
+        model::SetFileFilter(rows, size);
 }
 
 } // namespace edit

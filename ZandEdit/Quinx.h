@@ -8,6 +8,7 @@
 
 #include "ZandDiag/Dialog.h"
 #include "model/ChunkFile.h"
+#include "model/FileRequest.h"
 #include "model/Paths.h"
 #include "model/Pool.h"
 #include "model/Records.h"
@@ -127,6 +128,8 @@ enum FilterTable : int32_t {
 void InitFileFilters();
 // Sets the table for the next file requester.
 void UseFileFilter(int32_t table);
+// The rows of a table and their size in bytes (for the browsers' requester).
+const model::FileFilter* FileFilterTable(int32_t table, int32_t* size);
 
 // Sets the window title ("Ombrix V1.00 [project]") of the application window
 // and the open editor window; returns it.

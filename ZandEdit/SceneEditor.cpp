@@ -5,6 +5,8 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/EditorViews.h"
+#include "ZandEdit/ObjectCommands.h"
+#include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/PositionDialogs.h"
 #include "ZandEdit/Quinx.h"
@@ -23,9 +25,6 @@ namespace {
 constexpr int32_t kStringNoGraphicMemory = 500, kStringNoWindow = 502;
 constexpr int32_t kStringChooseZoom = 619, kStringRendering = 620;
 constexpr int32_t kCmdStepFieldFirst = 1711, kCmdStepFieldLast = 1713;
-
-// Commands whose windows come with later work: disabled in menu and toolbar.
-constexpr int32_t kWaitingCommands[] = {1721, 1732, 1733, 1734, 1739, 1741, 1742, 804};
 
 diag::DiagInfo gDialog;
 
@@ -60,18 +59,10 @@ int32_t ViewFlags()
     return flags;
 }
 
-int CountActiveObjects(model::ObjectNode* first)
-{
-    int n = 0;
-    for (model::ObjectNode* o = first; o; o = NextObject(o))
-        n += (IsNodeActive(o) ? 1 : 0) + CountActiveObjects(FirstObject(o->subObjects));
-    return n;
-}
-
 void Refresh(diag::DiagInfo* d)
 {
     static const int32_t kNeedActive[] = {1700, 1701, 1702, kCmdDelete, kCmdCopy};
-    const bool active = CountActiveObjects(Objects()) > 0;
+    const bool active = CountActiveObjects(shell.world, nullptr, nullptr) > 0;
     if (!active && SceneState().mode != kModeSelect) {
         ShowTransformFields(d, kModeSelect);
         SceneStatus(d, 0);
@@ -376,6 +367,17 @@ int32_t Command(Loop& l, int32_t command)
             ResetAndRedraw();
         }
         return 0;
+    case kCmdHierarchy: {
+        diag::DiagInfo hierarchy{};
+        if (HierarchyDiag(&hierarchy)) {
+            RefreshBoxes();
+            model::ClearWireDrawn(Objects());
+            l.refresh = true;
+            ResetSceneUndo(d);
+            ResetAndRedraw();
+        }
+        return 0;
+    }
     case kCmdUndo:
         UndoTransform();
         ResetAndRedraw();
@@ -407,18 +409,19 @@ int32_t Command(Loop& l, int32_t command)
             diag::BSetRadio(d, kSceneEditorCommand);
         return r;
     }
+    case kCmdLoadObject: case kCmdSaveObject: case kCmdReplaceObject: case kCmdCreateText:
+    case kCmdColourIn: case kCmdTextures: case kObjectEditorCommand: {
+        const int32_t after = SceneObjectCommand(d, command);
+        l.refresh = l.refresh || (after & kRefreshCommands);
+        if (after & kRedrawScene)
+            ResetAndRedraw();
+        return 0;
+    }
     case kCmdNew: case kCmdOpen: case kCmdSaveAs: case kCmdSave: case kCmdHomePageExport:
     case kCmdSpecial: case kCmdAbout: case kCmdPreview: case kCmdDefault: case kCmdSettings:
     case kCmdPreviewSave: case kCmdInternetBrowser: case kCmdHomePageEditor:
         return FileCommand(l, command);
-    default:
-        for (int32_t waiting : kWaitingCommands)
-            if ((command & 0xffff) == waiting) {
-                model::Beep();
-                if (command == kObjectEditorCommand)
-                    diag::BSetRadio(d, kSceneEditorCommand);
-            }
-        return 0;
+    default: return 0;
     }
 }
 
@@ -452,8 +455,6 @@ int OpenSceneEditor(diag::DiagInfo* dialog)
     int32_t point[2];
     SetView(dialog, s.view, point, shell.world, views::kViewCamera);
     Redraw();
-    for (int32_t id : kWaitingCommands)
-        diag::BDisable(dialog, id);
     DisableMissingCommands(dialog);
     DisableMissingEditors(dialog);
     ShowTransformFields(dialog, s.mode);
@@ -479,8 +480,11 @@ void CloseSceneEditor(diag::DiagInfo* dialog)
 
 int32_t SceneEditor()
 {
-    if (!shell.world || !OpenSceneEditor(&gDialog))
+    InitObjectLists();
+    if (!shell.world || !OpenSceneEditor(&gDialog)) {
+        ClearObjectLists();
         return kCmdExit;
+    }
     Loop l{&gDialog};
     diag::GetMousePos(l.d, l.mouse);
     int32_t result = 0;
@@ -511,6 +515,7 @@ int32_t SceneEditor()
         }
     }
     CloseSceneEditor(l.d);
+    ClearObjectLists();
     return result;
 }
 

@@ -117,6 +117,10 @@ model::ObjectNode* NewObject(model::GlobalNode* world);
 
 int OpenSceneEditor(diag::DiagInfo* dialog);
 void CloseSceneEditor(diag::DiagInfo* dialog);
+// Runs the Object editor on the object with the window closed: on a private
+// copy written back over the object, which keeps its links, kind, size and
+// sub-objects. Returns what OpenSceneEditor returns.
+int EditObjectShapes(diag::DiagInfo* dialog, model::ListHead* list, model::ObjectNode* object);
 int32_t SceneEditor();
 // Registers the editor with the editor switch.
 void RegisterSceneEditor();

@@ -5,10 +5,12 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
+#include "ZandEdit/Browsers.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "model/Constructors.h"
 #include "model/OptionTables.h"
+#include "model/Services.h"
 
 namespace edit {
 
@@ -20,7 +22,8 @@ constexpr int32_t kCopyGroup = 0x12 << 16, kCopyAlways = 6004;
 constexpr int32_t kBackgroundGroup = 5 << 16, kColourMode = 1505, kPictureMode = 1506;
 constexpr int32_t kColourButton = 1512, kSelectPicture = 1522, kShowPicture = 181;
 constexpr int32_t kBrowseBrowser = 1526, kBrowseEditor = 1527;
-constexpr int32_t kBrowserTitle = 684, kEditorTitle = 683;
+constexpr int32_t kBrowserTitle = 684, kEditorTitle = 683, kBackgroundTitle = 602;
+constexpr int32_t kPreview = 184;
 
 uint32_t Rgb(const model::ColorRecord& c)
 {
@@ -30,15 +33,22 @@ uint32_t Rgb(const model::ColorRecord& c)
 
 bool PictureMode(diag::DiagInfo* d) { return (diag::BGetRadio(d, kBackgroundGroup | kColourMode) & 0xffff) == kPictureMode; }
 
-// Showing and choosing pictures comes with the picture browsers; until then
-// only the name field is offered.
+// The background picture in the preview control; black in colour mode.
+void ShowPreview(diag::DiagInfo* d)
+{
+    char name[model::kPictureNameSize] = "";
+    if (PictureMode(d))
+        diag::BGetText(d, kPictureName, name, sizeof name);
+    PreviewInControl(d, kPreview, name);
+}
+
 void ShowMode(diag::DiagInfo* d)
 {
     const bool picture = PictureMode(d);
     (picture ? diag::BDisable : diag::BEnable)(d, kColourButton);
-    (picture ? diag::BEnable : diag::BDisable)(d, kPictureName);
-    diag::BDisable(d, kSelectPicture);
-    diag::BDisable(d, kShowPicture);
+    for (int32_t id : {kPictureName, kSelectPicture, kShowPicture})
+        (picture ? diag::BEnable : diag::BDisable)(d, id);
+    ShowPreview(d);
 }
 
 void Browse(diag::DiagInfo* d, int32_t field, int32_t title, char* option, size_t size)
@@ -72,6 +82,23 @@ void SettingsEvent(diag::DiagInfo* d, int32_t command, void* user)
         }
         break;
     }
+    case kSelectPicture: {
+        char name[model::kPictureNameSize];
+        diag::BGetText(d, kPictureName, name, sizeof name);
+        if (TextureSelect(shell.applicationWindow, name, sizeof name, diag::LoadText(kBackgroundTitle))) {
+            diag::BSetText(d, kPictureName, name);
+            ShowPreview(d);
+        }
+        break;
+    }
+    case kShowPicture: {
+        char name[model::kPictureNameSize];
+        diag::BGetText(d, kPictureName, name, sizeof name);
+        if (ShowPicture(name) < 1)
+            model::Beep();
+        break;
+    }
+    case kPictureName: ShowPreview(d); break;
     case kBrowseBrowser: Browse(d, kBrowser, kBrowserTitle, o.vrmlBrowser, sizeof o.vrmlBrowser); break;
     case kBrowseEditor: Browse(d, kEditor, kEditorTitle, o.htmlEditor, sizeof o.htmlEditor); break;
     default: break;

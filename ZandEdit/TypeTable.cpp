@@ -1,11 +1,14 @@
 #include "ZandEdit/TypeTable.h"
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/Bumps.h"
+#include "ZandEdit/CutOuts.h"
 #include "ZandEdit/GeometryDialogs.h"
 #include "ZandEdit/NewLights.h"
+#include "ZandEdit/ObjectEditor/MaterialEditor.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneSettings.h"
-#include "ZandEdit/SplineControl.h"
 #include "ZandEdit/ShellInternal.h"
 #include "model/Constructors.h"
 
@@ -32,88 +35,80 @@ int32_t Edit(diag::DisplayInfo* owner, model::Node* node)
     return Dialog(owner, static_cast<Record*>(node));
 }
 
-// The spline dialogs clear the world's unchanged flag themselves.
-template <int (*Dialog)(diag::DisplayInfo*, model::Node*, int32_t*)>
-int32_t EditSpline(diag::DisplayInfo* owner, model::Node* node)
-{
-    return Dialog(owner, node, &shell.unchanged);
-}
-
 model::Node* NewPoint() { return NewPointLight(); }
 model::Node* NewArea() { return NewAreaLight(); }
 model::Node* NewSpot() { return NewSpotLight(); }
 model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
-// Rows of one class stand together; the table is not sorted by kind. The
-// shape creators and the material, cut-out, bump and animation handlers are
-// added with their dialogs; until then those rows answer with strings 524 and
-// 525.
+// Rows of one class stand together; the table is not sorted by kind. Handlers
+// of the animation kinds are added with their
+// dialogs; until then those rows answer with strings 524 and 525.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
     {0x00020001, nullptr, nullptr, "Dreieck"},
     {0x00020002, nullptr, nullptr, "Dreiecksreferenz"},
-    {0x28000001, nullptr, nullptr, nullptr},
-    {0x28000002, nullptr, nullptr, nullptr},
-    {0x28000003, nullptr, nullptr, nullptr},
-    {0x28000004, nullptr, nullptr, nullptr},
-    {0x30000001, nullptr, nullptr, nullptr},
-    {0x30000002, nullptr, nullptr, nullptr},
-    {0x30000004, nullptr, nullptr, nullptr},
-    {0x30000005, nullptr, nullptr, nullptr},
-    {0x30000006, nullptr, nullptr, nullptr},
-    {0x30000007, nullptr, nullptr, nullptr},
-    {0x30000008, nullptr, nullptr, nullptr},
-    {0x30000009, nullptr, nullptr, nullptr},
-    {0x30004001, nullptr, nullptr, nullptr},
-    {0x30004002, nullptr, nullptr, nullptr},
-    {0x30004004, nullptr, nullptr, nullptr},
-    {0x30004005, nullptr, nullptr, nullptr},
-    {0x30004006, nullptr, nullptr, nullptr},
-    {0x30004007, nullptr, nullptr, nullptr},
-    {0x30004008, nullptr, nullptr, nullptr},
-    {0x30004009, nullptr, nullptr, nullptr},
-    {0x30008001, nullptr, nullptr, nullptr},
-    {0x30008002, nullptr, nullptr, nullptr},
-    {0x30008004, nullptr, nullptr, nullptr},
-    {0x30008005, nullptr, nullptr, nullptr},
-    {0x30008006, nullptr, nullptr, nullptr},
-    {0x30008007, nullptr, nullptr, nullptr},
-    {0x30008008, nullptr, nullptr, nullptr},
-    {0x30008009, nullptr, nullptr, nullptr},
-    {0x3000c001, nullptr, nullptr, nullptr},
-    {0x3000c002, nullptr, nullptr, nullptr},
-    {0x3000c004, nullptr, nullptr, nullptr},
-    {0x3000c005, nullptr, nullptr, nullptr},
-    {0x3000c006, nullptr, nullptr, nullptr},
-    {0x3000c007, nullptr, nullptr, nullptr},
-    {0x3000c008, nullptr, nullptr, nullptr},
-    {0x3000c009, nullptr, nullptr, nullptr},
+    {0x28000001, EditBump, NewNoiseBump, nullptr},
+    {0x28000002, EditBump, NewMarbleBump, nullptr},
+    {0x28000003, EditBumpTexture, NewBumpMapping, nullptr},
+    {0x28000004, EditWaterSurface, NewWaterArea, nullptr},
+    {0x30000001, EditRectangleCutOut, CreateCutOut<1, 0>, nullptr},
+    {0x30000002, EditCircleCutOut, CreateCutOut<2, 0>, nullptr},
+    {0x30000004, EditSegmentCutOut, CreateCutOut<4, 0>, nullptr},
+    {0x30000005, EditPolygonCutOut, CreateCutOut<5, 0>, nullptr},
+    {0x30000006, EditPolygonCutOut, CreateCutOut<6, 0>, nullptr},
+    {0x30000007, EditTextureCutOut, CreateCutOut<7, 0>, nullptr},
+    {0x30000008, EditTextureWrapCutOut, CreateCutOut<8, 0>, nullptr},
+    {0x30000009, EditEllipseCutOut, CreateCutOut<9, 0>, nullptr},
+    {0x30004001, EditRectangleCutOut, CreateCutOut<1, model::kConditionAnd>, nullptr},
+    {0x30004002, EditCircleCutOut, CreateCutOut<2, model::kConditionAnd>, nullptr},
+    {0x30004004, EditSegmentCutOut, CreateCutOut<4, model::kConditionAnd>, nullptr},
+    {0x30004005, EditPolygonCutOut, CreateCutOut<5, model::kConditionAnd>, nullptr},
+    {0x30004006, EditPolygonCutOut, CreateCutOut<6, model::kConditionAnd>, nullptr},
+    {0x30004007, EditTextureCutOut, CreateCutOut<7, model::kConditionAnd>, nullptr},
+    {0x30004008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionAnd>, nullptr},
+    {0x30004009, EditEllipseCutOut, CreateCutOut<9, model::kConditionAnd>, nullptr},
+    {0x30008001, EditRectangleCutOut, CreateCutOut<1, model::kConditionNot>, nullptr},
+    {0x30008002, EditCircleCutOut, CreateCutOut<2, model::kConditionNot>, nullptr},
+    {0x30008004, EditSegmentCutOut, CreateCutOut<4, model::kConditionNot>, nullptr},
+    {0x30008005, EditPolygonCutOut, CreateCutOut<5, model::kConditionNot>, nullptr},
+    {0x30008006, EditPolygonCutOut, CreateCutOut<6, model::kConditionNot>, nullptr},
+    {0x30008007, EditTextureCutOut, CreateCutOut<7, model::kConditionNot>, nullptr},
+    {0x30008008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionNot>, nullptr},
+    {0x30008009, EditEllipseCutOut, CreateCutOut<9, model::kConditionNot>, nullptr},
+    {0x3000c001, EditRectangleCutOut, CreateCutOut<1, model::kConditionAndNot>, nullptr},
+    {0x3000c002, EditCircleCutOut, CreateCutOut<2, model::kConditionAndNot>, nullptr},
+    {0x3000c004, EditSegmentCutOut, CreateCutOut<4, model::kConditionAndNot>, nullptr},
+    {0x3000c005, EditPolygonCutOut, CreateCutOut<5, model::kConditionAndNot>, nullptr},
+    {0x3000c006, EditPolygonCutOut, CreateCutOut<6, model::kConditionAndNot>, nullptr},
+    {0x3000c007, EditTextureCutOut, CreateCutOut<7, model::kConditionAndNot>, nullptr},
+    {0x3000c008, EditTextureWrapCutOut, CreateCutOut<8, model::kConditionAndNot>, nullptr},
+    {0x3000c009, EditEllipseCutOut, CreateCutOut<9, model::kConditionAndNot>, nullptr},
     {0x20000001, nullptr, nullptr, nullptr},
-    {0x40000001, nullptr, nullptr, nullptr},
-    {0x40000002, nullptr, nullptr, nullptr},
-    {0x40000004, nullptr, nullptr, nullptr},
-    {0x50000001, EditFlatArea, nullptr, nullptr},
-    {0x5000000a, EditFlatArea, nullptr, nullptr},
-    {0x50000002, EditSphere, nullptr, nullptr},
-    {0x50000003, EditSolid, nullptr, nullptr},
-    {0x50000004, EditSolid, nullptr, nullptr},
-    {0x50000005, EditSolid, nullptr, nullptr},
-    {0x50000006, EditSolid, nullptr, nullptr},
-    {0x50000007, EditTorus, nullptr, nullptr},
-    {0x50000008, nullptr, nullptr, nullptr},
+    {0x40000001, nullptr, NewMaterial, nullptr},
+    {0x40000002, EditTexture, NewTexture, nullptr},
+    {0x40000004, EditTextureWrap, NewTextureWrap, nullptr},
+    {0x50000001, EditFlatArea, edit::NewArea, nullptr},  // not the area light's creator above
+    {0x5000000a, EditFlatArea, NewDisk, nullptr},
+    {0x50000002, EditSphere, NewSphere, nullptr},
+    {0x50000003, EditSolid, NewCylinder, nullptr},
+    {0x50000004, EditSolid, NewCone, nullptr},
+    {0x50000005, EditSolid, NewEllipsoid, nullptr},
+    {0x50000006, EditSolid, NewBox, nullptr},
+    {0x50000007, EditTorus, NewTorus, nullptr},
+    {0x50000008, nullptr, NewTriangleGrid, nullptr},
     {0x5000000b, nullptr, nullptr, nullptr},
-    {0x5000000c, EditSpline<EditSplineRotation>, nullptr, nullptr},
-    {0x5000000d, EditSpline<SplineControl>, nullptr, nullptr},
-    {0x5000000e, EditSpline<SplineControl>, nullptr, nullptr},
-    {0x5000000f, EditSpline<SplineControl>, nullptr, nullptr},
+    {0x5000000c, EditSplineProfile, NewSplineRotation, nullptr},
+    {0x5000000d, EditSplineNet, NewSplineArea, nullptr},
+    {0x5000000e, EditSplineNet, NewSplineCylinder, nullptr},
+    {0x5000000f, EditSplineNet, NewSplineRing, nullptr},
     {0x50000009, nullptr, nullptr, nullptr},
-    {0x50500002, EditSphere, nullptr, nullptr},
-    {0x50500003, EditSolid, nullptr, nullptr},
-    {0x50500004, EditSolid, nullptr, nullptr},
-    {0x50500005, EditSolid, nullptr, nullptr},
-    {0x50500006, EditSolid, nullptr, nullptr},
-    {0x50500007, EditTorus, nullptr, nullptr},
+    {0x50500002, EditSphere, NewCSGSphere, nullptr},
+    {0x50500003, EditSolid, NewCSGCylinder, nullptr},
+    {0x50500004, EditSolid, NewCSGCone, nullptr},
+    {0x50500005, EditSolid, NewCSGEllipsoid, nullptr},
+    {0x50500006, EditSolid, NewCSGBox, nullptr},
+    {0x50500007, EditTorus, NewCSGTorus, nullptr},
     {0x60000000, nullptr, nullptr, nullptr},
     {0x72000002, nullptr, Create<NewPoint>, nullptr},
     {0x72000001, nullptr, Create<NewArea>, nullptr},

@@ -146,9 +146,16 @@ int DirNext(DirScan* scan, char* name, size_t nameSize)
     while (struct dirent* e = readdir(scan->dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
+        if (std::strlen(e->d_name) >= nameSize)
+            continue;
+        // Plain files need no stat: the entry's type says what it is.
+        if (e->d_type != DT_UNKNOWN && e->d_type != DT_DIR && e->d_type != DT_LNK) {
+            std::strcpy(name, e->d_name);
+            return 2;
+        }
         char full[kPathMax];
         struct stat ls, st;
-        if (std::strlen(e->d_name) >= nameSize || !JoinPath(full, scan->path, e->d_name) || lstat(full, &ls) != 0)
+        if (!JoinPath(full, scan->path, e->d_name) || lstat(full, &ls) != 0)
             continue;
         int kind = 2;
         if (S_ISDIR(ls.st_mode) || (S_ISLNK(ls.st_mode) && stat(full, &st) == 0 && S_ISDIR(st.st_mode))) {

@@ -112,7 +112,7 @@ void PositionHandles(Visit& l)
         model::Beep();
         return;
     }
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     auto* group = static_cast<Vec3*>(h->item);
     const int32_t index = h->kind;
     const Vec3 before = group[index];

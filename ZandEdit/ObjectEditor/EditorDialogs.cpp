@@ -282,7 +282,7 @@ ShapeNode* AdditionalFunctions(ObjectNode* object, ShapeNode* current, int32_t c
     case kCmdOriginalPosition:
         if (diag::MonoDiag(window, diag::LoadText(kOriginalPositionText), diag::kReqOkCancel)) {
             model::MatIdentity(&object->matrix);
-            MarkWorldChanged();
+            MarkEditedWorldChanged();
         }
         return current;
     case kCmdLatex: LatexDialog(window, object); return current;

@@ -44,7 +44,7 @@ int PositionHandle(Vec3* points, int32_t index)
     if (index > 0)
         p = {p.x - points[0].x, p.y - points[0].y, p.z - points[0].z};
     points[index] = p;
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     return 1;
 }
 

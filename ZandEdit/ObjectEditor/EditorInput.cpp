@@ -40,7 +40,7 @@ void ShapesChanged(Visit& l)
 {
     views::MakeWirePoints(l.object);
     Redraw(l);
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
 }
 
 void RefitBox(Visit& l)

@@ -5,6 +5,7 @@
 #include "ZandEdit/ObjectEditor/VisitState.h"
 #include "ZandEdit/ObjectEditor/ObjectDrawing.h"
 #include "ZandEdit/ObjectEditor/ShapeCommands.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/ObjectEditor/Transforms.h"
 #include "ZandEdit/ObjectEditor/Undo.h"
 #include "ZandEdit/Quinx.h"
@@ -24,16 +25,6 @@ Visit gVisit;
 diag::DiagInfo gWindow;
 
 int32_t ViewFlags() { return model::programOptions.gridActive ? views::kViewGrid | views::kViewAxisCross : views::kViewAxisCross; }
-
-void FitObjectBox(ObjectNode* object)
-{
-    if (object->shapes.first.get()) {
-        views::ObjectBox(object, &object->boxOrigin.x, &object->boxSize.x, shell.world ? shell.world->boxMargin : 0);
-    } else {
-        object->boxOrigin = {kEmptyBoxOrigin, kEmptyBoxOrigin, kEmptyBoxOrigin};
-        object->boxSize = {kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize};
-    }
-}
 
 // Opens the window and its view; 0 (after the message) when either fails.
 int OpenWindow(Visit& l, ObjectNode* object)
@@ -98,6 +89,7 @@ void StartVisit(Visit& l)
     diag::BSetRadio(d, kPerspectiveRadio);
     diag::BSetRadio(d, s.pickMode);
     diag::BTrackMouse(d, 1);
+    DefaultShapeType(object);
     s.transformType = SetTransformType(d, object, s.transformType, 0);
     SetPerspective(object, s.azimuth, s.elevation);
     SetViewKind(views::kViewCamera);
@@ -141,6 +133,16 @@ void EndVisit(Visit& l)
 } // namespace
 
 Visit& CurrentVisit() { return gVisit; }
+
+void FitObjectBox(ObjectNode* object)
+{
+    if (object->shapes.first.get()) {
+        views::ObjectBox(object, &object->boxOrigin.x, &object->boxSize.x, shell.world ? shell.world->boxMargin : 0);
+    } else {
+        object->boxOrigin = {kEmptyBoxOrigin, kEmptyBoxOrigin, kEmptyBoxOrigin};
+        object->boxSize = {kEmptyBoxSize, kEmptyBoxSize, kEmptyBoxSize};
+    }
+}
 
 diag::DiagInfo* ObjectEditorWindow() { return &gWindow; }
 

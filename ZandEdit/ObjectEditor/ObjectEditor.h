@@ -89,6 +89,10 @@ void RedrawObjectView(ObjectNode* object, ShapeNode* current);
 // RedrawObjectView.
 void RebuildObjectView(ObjectNode* object, ShapeNode* current);
 
+// The object's box from its shapes with the world's box margin; without
+// shapes the box (-120, -120, -120) .. (120, 120, 120).
+void FitObjectBox(ObjectNode* object);
+
 // The new current shape by mode (kStep*), skipping protected shapes; redraws,
 // shows its kind and enables the shape commands. dialog may be null.
 ShapeNode* StepShape(diag::DiagInfo* dialog, ObjectNode* object, ShapeNode* current, int32_t mode);

@@ -28,7 +28,7 @@ void ResetObjectEditorState()
     InitTransformWire();
 }
 
-void MarkWorldChanged()
+void MarkEditedWorldChanged()
 {
     if (gState.context.unchanged)
         *gState.context.unchanged = 0;

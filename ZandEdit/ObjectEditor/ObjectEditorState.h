@@ -153,8 +153,8 @@ ObjectEditorState& EditorState();
 // the run).
 void ResetObjectEditorState();
 
-// Clears the world's unchanged flag.
-void MarkWorldChanged();
+// Clears the unchanged flag of the world the editor works in (its context).
+void MarkEditedWorldChanged();
 
 // The view kind (0 plan, 1 front, 2 side, 3 perspective) the view draws with.
 int32_t EditorViewKind();

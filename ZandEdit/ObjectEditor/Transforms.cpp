@@ -56,7 +56,7 @@ int MoveCopyObjects(ObjectNode* object, Mat4* m, int32_t type)
     case kTransformMove:
         TransformActive(object, m, 0);
         views::MakeWirePoints(object);
-        MarkWorldChanged();
+        MarkEditedWorldChanged();
         return 1;
     default: return 0;
     }
@@ -75,9 +75,8 @@ void TransformActive(ObjectNode* object, const Mat4* m, int all)
     }
 }
 
-ShapeNode* CopyShape(ObjectNode* object, ShapeNode* shape, const Mat4* m)
+ShapeNode* CopyShapeTree(model::Pool* pool, ShapeNode* shape)
 {
-    model::Pool* pool = EditorState().context.worldPool;
     const uint32_t size = ShapeTreeSize(shape);
     auto* buffer = pool ? static_cast<char*>(model::MemAlloc(pool, size)) : nullptr;
     if (!buffer)
@@ -98,16 +97,25 @@ ShapeNode* CopyShape(ObjectNode* object, ShapeNode* shape, const Mat4* m)
         return nullptr;
     }
     model::RebaseCurves(copy);
+    return copy;
+}
+
+ShapeNode* CopyShape(ObjectNode* object, ShapeNode* shape, const Mat4* m)
+{
+    model::Pool* pool = EditorState().context.worldPool;
+    ShapeNode* copy = CopyShapeTree(pool, shape);
+    if (!copy)
+        return nullptr;
     model::ListInsert(&object->shapes, shape, copy);
     if (!views::AllocWires(object) || !copy->wire ||
         (!views::SizeShapeWire(copy) && views::ShapePointCount(copy) > 0)) {
         model::ListRemove(&object->shapes, copy);
         if (copy->wire)
             views::FreeShapeWire(copy);
-        model::MemFree(pool, buffer);
+        model::MemFree(pool, copy);
         return nullptr;
     }
-    MarkWorldChanged();
+    MarkEditedWorldChanged();
     model::TransformShape(copy, m);
     return copy;
 }

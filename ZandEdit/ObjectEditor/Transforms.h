@@ -33,6 +33,10 @@ int MoveCopyObjects(ObjectNode* object, Mat4* m, int32_t type);
 // a wire always take part. Moved shapes keep only their edges and active flag.
 void TransformActive(ObjectNode* object, const Mat4* m, int all);
 
+// A copy of the shape with its own bumps, cut-outs and materials in one block
+// of pool: unlinked, without a wire, its spline curves re-based onto it; null
+// without memory.
+ShapeNode* CopyShapeTree(model::Pool* pool, ShapeNode* shape);
 // A copy of the shape with its own bumps, cut-outs and materials, inserted
 // after it, active, transformed by m; null (nothing changed) without memory.
 ShapeNode* CopyShape(ObjectNode* object, ShapeNode* shape, const Mat4* m);

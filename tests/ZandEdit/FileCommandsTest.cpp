@@ -140,15 +140,4 @@ TEST_F(ShellTest, EditorRadios)
     EXPECT_EQ(platform::MessageBoxesShown().size(), 2u);
 }
 
-TEST_F(ShellTest, CommandsNotThereOnlyBeep)
-{
-    for (int32_t command : {edit::kCmdHierarchy}) {
-        kernel::ResetBeepCount();
-        EXPECT_EQ(Command(command), 0) << command;
-        EXPECT_EQ(kernel::BeepCount(), 1) << command;
-    }
-    EXPECT_TRUE(platform::MessageBoxesShown().empty());
-    EXPECT_TRUE(kernel::FileDialogsShown().empty());
-}
-
 } // namespace
