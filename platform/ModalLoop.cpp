@@ -40,7 +40,13 @@ bool RunModal(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& 
             EnableWindow(hw, TRUE);
     if (IsWindow(dialog))
         DestroyWindow(dialog);
-    if (owner && IsWindow(owner))
+    // A hidden owner (the application window) would take the keyboard from
+    // the window the user works in: that one gets it back instead.
+    if (owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
+    else if (!disabled.empty() && IsWindow(disabled.front()))
+        SetActiveWindow(disabled.front());
+    else if (owner && IsWindow(owner))
         SetActiveWindow(owner);
     return !ended && finished();
 }
