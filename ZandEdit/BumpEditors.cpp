@@ -95,7 +95,7 @@ void TextureCommand(diag::DiagInfo* dialog, int32_t command, void* user)
         PictureCommand(dialog, s->record, kTexturePicture, command);
 }
 
-void ShowReciprocal(diag::DiagInfo* dialog, int32_t id, float scale) { SetNumberField(dialog, id, 1.0 / scale); }
+void ShowReciprocal(diag::DiagInfo* dialog, int32_t id, float scale) { ShowNumberField(dialog, id, 1.0 / scale); }
 
 // The scale of a typed reciprocal; a zero, a text that does not read and a
 // scale that is no finite float keep the old one.
@@ -169,7 +169,7 @@ int EditWaterSurface(diag::DisplayInfo* owner, Node* node)
     float* scales[3] = {&water->pointScale.x, &water->pointScale.y, &water->pointScale.z};
     for (int i = 0; i < 3; ++i)
         ShowReciprocal(&dialog, kWaterScales[i], *scales[i]);
-    SetNumberField(&dialog, kWaterStretch, water->stretch);
+    ShowNumberField(&dialog, kWaterStretch, water->stretch);
     diag::BSetCheck(&dialog, kWaterObjectReference, !(water->objectReference & 1));
     if (RunDialog(&dialog, nullptr, nullptr)) {
         for (int i = 0; i < 3; ++i)

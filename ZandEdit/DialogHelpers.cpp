@@ -25,17 +25,35 @@ int32_t ShowMessage(diag::DisplayInfo* owner, int32_t id, int32_t type, const ch
     return diag::MonoDiag(owner, text, type);
 }
 
-void SetNumberField(diag::DiagInfo* dialog, int32_t id, double value)
+void ShowNumberField(diag::DiagInfo* dialog, int32_t id, double value, const char* format)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "% 3.2f", value);
+    std::snprintf(text, sizeof text, format, value);
     diag::BSetText(dialog, id, text);
+}
+
+bool ReadNumberField(diag::DiagInfo* dialog, int32_t id, float* value)
+{
+    float v;
+    if (std::sscanf(diag::BGetText(dialog, id, nullptr, 0), "%f", &v) != 1 || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
 }
 
 bool ReadNumberField(diag::DiagInfo* dialog, int32_t id, double* value)
 {
     float v;
-    if (std::sscanf(diag::BGetText(dialog, id, nullptr, 0), "%f", &v) != 1 || !std::isfinite(v))
+    if (!ReadNumberField(dialog, id, &v))
+        return false;
+    *value = v;
+    return true;
+}
+
+bool ReadPreciseField(diag::DiagInfo* dialog, int32_t id, double* value)
+{
+    double v;
+    if (std::sscanf(diag::BGetText(dialog, id, nullptr, 0), "%lf", &v) != 1 || !std::isfinite(v))
         return false;
     *value = v;
     return true;

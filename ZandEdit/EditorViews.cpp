@@ -47,21 +47,25 @@ model::Vec3 ViewPixelToWorld(const views::ViewInfo* view, const int32_t pixel[2]
     return {w[0], w[1], w[2]};
 }
 
-void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_t viewKind, const int32_t pixel[2])
+void ShowPointTexts(diag::DiagInfo* dialog, const model::Vec3& point)
 {
     static const char* const kFormats[3] = {"x:% 5.2f", "y:% 5.2f", "z:% 5.2f"};
-    if (viewKind == views::kViewCamera || !view) {
-        for (int i = 0; i < 3; ++i)
-            diag::BSetFillText(dialog, 120 + i, "<--->");
-        return;
-    }
-    const model::Vec3 w = ViewPixelToWorld(view, pixel, 0.5f);
-    const float c[3] = {w.x, w.y, w.z};
+    const float c[3] = {point.x, point.y, point.z};
     char text[64];
     for (int i = 0; i < 3; ++i) {
         std::snprintf(text, sizeof text, kFormats[i], static_cast<double>(c[i]));
-        diag::BSetFillText(dialog, 120 + i, text);
+        diag::BSetFillText(dialog, kCoordinateTextFirst + i, text);
     }
+}
+
+void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_t viewKind, const int32_t pixel[2])
+{
+    if (viewKind == views::kViewCamera || !view) {
+        for (int i = 0; i < 3; ++i)
+            diag::BSetFillText(dialog, kCoordinateTextFirst + i, "<--->");
+        return;
+    }
+    ShowPointTexts(dialog, ViewPixelToWorld(view, pixel, 0.5f));
 }
 
 bool InputEnded()

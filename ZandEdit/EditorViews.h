@@ -35,6 +35,10 @@ int32_t ModifierAfterKey(int32_t code, int32_t modifier);
 // (x 2 - 1, 1 - 2 y, depth) through the view-to-world transform.
 model::Vec3 ViewPixelToWorld(const views::ViewInfo* view, const int32_t pixel[2], float depth);
 
+// The status fields of the pointer's coordinates.
+inline constexpr int32_t kCoordinateTextFirst = 120;
+// point in the three coordinate fields as "x:% 5.2f", "y:…", "z:…".
+void ShowPointTexts(diag::DiagInfo* dialog, const model::Vec3& point);
 // Status fields 120-122: "<--->" in the perspective view, else the world
 // point under the view pixel at depth 0.5.
 void ShowCoordinates(diag::DiagInfo* dialog, const views::ViewInfo* view, int32_t viewKind, const int32_t pixel[2]);

@@ -48,7 +48,7 @@ void ShowField(diag::DiagInfo* dialog, model::Node* record, const RecordField& f
         diag::BSetPos(dialog, field.id, *model::At<int32_t>(record, field.offset));
         return;
     }
-    SetNumberField(dialog, field.id, *model::At<float>(record, field.offset) * FactorOf(field.factor, f));
+    ShowNumberField(dialog, field.id, *model::At<float>(record, field.offset) * FactorOf(field.factor, f));
 }
 
 // The typed value over the factor as a finite float, or false.

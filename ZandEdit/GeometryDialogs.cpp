@@ -53,7 +53,7 @@ bool IsShapeOf(const model::Node* n, std::initializer_list<int32_t> numbers, boo
 
 void ShowLength(diag::DiagInfo* dialog, float* g, int d)
 {
-    ShowFloatField(dialog, kFirstLengthField + d, model::VecLength(*Direction(g, d)));
+    ShowNumberField(dialog, kFirstLengthField + d, model::VecLength(*Direction(g, d)));
 }
 
 void ShowLengths(diag::DiagInfo* dialog, float* g, int directions)
@@ -85,7 +85,7 @@ void SolidCommand(diag::DiagInfo* dialog, float* g, int directions, int32_t comm
         return;
     Vec3* v = Direction(g, d);
     float length = static_cast<float>(model::VecLength(*v));
-    if (ReadFloatField(dialog, command, &length)) {
+    if (ReadNumberField(dialog, command, &length)) {
         if (std::fabs(length) >= kMinVectorLength)
             SetVectorLength(v, v, length);
         else
@@ -99,8 +99,8 @@ void SolidCommand(diag::DiagInfo* dialog, float* g, int directions, int32_t comm
 // the tube radius; the radius fields and the directions follow each other.
 void OpenTorus(diag::DiagInfo* dialog, float* g, const model::TorusShape* torus)
 {
-    ShowFloatField(dialog, kRingRadiusField, torus->ringRadius);
-    ShowFloatField(dialog, kTubeRadiusField, torus->tubeRadius);
+    ShowNumberField(dialog, kRingRadiusField, torus->ringRadius);
+    ShowNumberField(dialog, kTubeRadiusField, torus->tubeRadius);
     const float radius[3] = {torus->ringRadius, torus->ringRadius, torus->tubeRadius};
     for (int d = 0; d < 3; ++d)
         if (std::fabs(radius[d]) >= kMinVectorLength)
@@ -128,15 +128,15 @@ void TorusCommand(diag::DiagInfo* dialog, float* g, int32_t command)
             Vec3* other = Direction(g, 1 - d);
             SetVectorLength(other, other, length);
             ShowVectorFields(dialog, g, DirectionMask(1 - d));
-            ShowFloatField(dialog, kRingRadiusField, length);
+            ShowNumberField(dialog, kRingRadiusField, length);
         } else {
-            ShowFloatField(dialog, kTubeRadiusField, length);
+            ShowNumberField(dialog, kTubeRadiusField, length);
         }
     } else if (command == kRingRadiusField || command == kTubeRadiusField) {
         const bool ring = command == kRingRadiusField;
         const int first = ring ? 0 : 2, last = ring ? 1 : 2;
         float radius = static_cast<float>(model::VecLength(*Direction(g, first)));
-        if (ReadFloatField(dialog, command, &radius)) {
+        if (ReadNumberField(dialog, command, &radius)) {
             if (radius >= kMinVectorLength) {
                 for (int d = first; d <= last; ++d)
                     SetVectorLength(Direction(g, d), Direction(g, d), radius);
@@ -146,7 +146,7 @@ void TorusCommand(diag::DiagInfo* dialog, float* g, int32_t command)
                 radius = static_cast<float>(model::VecLength(*Direction(g, first)));
             }
         }
-        ShowFloatField(dialog, command, radius);
+        ShowNumberField(dialog, command, radius);
     }
 }
 
@@ -155,9 +155,9 @@ void TorusCommand(diag::DiagInfo* dialog, float* g, int32_t command)
 void CloseTorus(diag::DiagInfo* dialog, float* g, model::TorusShape* torus)
 {
     float ring = torus->ringRadius, tube = torus->tubeRadius;
-    if (ReadFloatField(dialog, kRingRadiusField, &ring) && ring >= kMinVectorLength)
+    if (ReadNumberField(dialog, kRingRadiusField, &ring) && ring >= kMinVectorLength)
         torus->ringRadius = ring;
-    if (ReadFloatField(dialog, kTubeRadiusField, &tube) && tube >= kMinVectorLength)
+    if (ReadNumberField(dialog, kTubeRadiusField, &tube) && tube >= kMinVectorLength)
         torus->tubeRadius = tube;
     for (int d = 0; d < 3; ++d)
         SetVectorLength(Direction(g, d), Direction(g, d), 1.0);
@@ -233,7 +233,7 @@ void ShowVectorFields(diag::DiagInfo* dialog, const float* g, uint32_t mask)
             if (!gVectorMode)
                 shown = end;
         }
-        ShowFloatField(dialog, kFirstVectorField + k, shown);
+        ShowNumberField(dialog, kFirstVectorField + k, shown);
     }
 }
 
@@ -241,7 +241,7 @@ void ReadVectorFields(diag::DiagInfo* dialog, float* g, uint32_t mask)
 {
     for (int k = 0; k < 12; ++k) {
         float v;
-        if (!(mask & 1u << k) || !ReadFloatField(dialog, kFirstVectorField + k, &v))
+        if (!(mask & 1u << k) || !ReadNumberField(dialog, kFirstVectorField + k, &v))
             continue;
         if (k < 3) {
             g[k] = v;

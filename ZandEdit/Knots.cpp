@@ -1,7 +1,6 @@
 #include "ZandEdit/Knots.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "ZandDiag/Gadgets.h"
@@ -141,16 +140,14 @@ int32_t InsertNodeDiag(diag::DisplayInfo* owner, int32_t* multiplicity, double* 
     diag::DiagInfo d{};
     if (!diag::OpenDiag(owner, &d, 252))
         return kInsertCancelled;
-    ShowFloatField(&d, kInsertValueField, *value, "% 3.2lf");
+    ShowNumberField(&d, kInsertValueField, *value, "% 3.2lf");
     diag::BSetRange(&d, kInsertMultipleField, 1, degree + 1, 0);
     diag::BSetPos(&d, kInsertMultipleField, *multiplicity);
     int32_t result = 0;
     while (!result) {
         const int32_t command = diag::WaitDiag(&d);
         if (command == kDialogOk || (command && command == d.returnId)) {
-            double v;
-            if (std::sscanf(diag::BGetText(&d, kInsertValueField, nullptr, 0), "%lf", &v) == 1 && std::isfinite(v))
-                *value = v;
+            ReadPreciseField(&d, kInsertValueField, value);
             *multiplicity = diag::BGetPos(&d, kInsertMultipleField);
             result = *value < low ? kInsertBefore : *value > high ? kInsertAfter : kInsertInside;
         } else if (command == kDialogCancel || (command && (command == d.cancelId || command == d.closeId))) {
@@ -222,7 +219,7 @@ void ShowKnots(diag::DiagInfo* d, KnotList* list, const SplineCurve* c, uintptr_
     }
     diag::BSetList(&list->info, first, selected);
     if (list->info.value != diag::kEmptyListValue)
-        ShowFloatField(d, kKnotValueField, c->knots[list->info.value]);
+        ShowNumberField(d, kKnotValueField, c->knots[list->info.value]);
 }
 
 } // namespace
@@ -240,10 +237,10 @@ int NodeVectorChange(diag::DisplayInfo* owner, SplineCurve* c)
         if (command == kKnotList) {
             diag::BGetList(&list.info, first, command);
             if (list.info.value != diag::kEmptyListValue)
-                ShowFloatField(&d, kKnotValueField, c->knots[list.info.value]);
+                ShowNumberField(&d, kKnotValueField, c->knots[list.info.value]);
         } else if (command == kKnotValueField && list.info.value != diag::kEmptyListValue) {
             float value = c->knots[list.info.value];
-            ReadFloatField(&d, kKnotValueField, &value);
+            ReadNumberField(&d, kKnotValueField, &value);
             c->knots[list.info.value] = value;
             ShowKnots(&d, &list, c, static_cast<uintptr_t>(SortKnots(c, value)));
         }

@@ -24,8 +24,8 @@ float* PathPoint(diag::DiagInfo* d, SplineCurve* c)
 void ShowWeighted(diag::DiagInfo* d, const float* p)
 {
     for (int k = 0; k < 3; ++k)
-        ShowFloatField(d, kPointFields[k], p[3] != 0 ? p[k] / p[3] : p[k]);
-    ShowFloatField(d, kPointFields[3], p[3]);
+        ShowNumberField(d, kPointFields[k], p[3] != 0 ? p[k] / p[3] : p[k]);
+    ShowNumberField(d, kPointFields[3], p[3]);
 }
 
 // x, y, z multiplied by factor and w set, unless a result would not be finite.
@@ -51,7 +51,7 @@ bool PointCommand(diag::DiagInfo* d, float* p, int32_t command)
     if (command == kPointFields[3] || command == kSqrtHalfCommand) {
         float v = command == kSqrtHalfCommand ? static_cast<float>(std::sqrt(0.5)) : w;
         if (command == kPointFields[3])
-            ReadFloatField(d, command, &v);
+            ReadNumberField(d, command, &v);
         if (v == 0)
             model::Beep();
         else if (w == 0)
@@ -65,7 +65,7 @@ bool PointCommand(diag::DiagInfo* d, float* p, int32_t command)
         if (k == 3)
             return false;
         float v;
-        if (ReadFloatField(d, command, &v)) {
+        if (ReadNumberField(d, command, &v)) {
             if (w != 0 && std::isfinite(v * w))
                 p[k] = v * w;
             else

@@ -35,8 +35,8 @@ void FillOptions(diag::DiagInfo* d)
     diag::BSetCheck(d, kObjectNames, o.objectNames != 0);
     const int32_t unit = o.units >= 0 && o.units < kUnitCount ? o.units : 1;
     diag::BSetRadio(d, kUnitGroup | kUnits[unit].control);
-    SetNumberField(d, kGridMove, o.gridMove);
-    SetNumberField(d, kGridRot, o.gridRot);
+    ShowNumberField(d, kGridMove, o.gridMove);
+    ShowNumberField(d, kGridRot, o.gridRot);
     EnableGridFields(d);
 }
 
@@ -48,7 +48,7 @@ void CheckGridField(diag::DiagInfo* d, int32_t id, double* value)
     const double minimum = ray::gRender.minimumDistance;
     if (v < minimum) {
         v = minimum;
-        SetNumberField(d, id, v);
+        ShowNumberField(d, id, v);
     }
     *value = v;
 }
@@ -146,8 +146,8 @@ int CopyObjectDialog(diag::DisplayInfo* owner, model::Vec3* move, model::Vec3* r
     const float* m = &copyValues.move.x;
     const float* r = &copyValues.rotation.x;
     for (int i = 0; i < 3; ++i) {
-        SetNumberField(&d, kMoveX + i, m[i]);
-        SetNumberField(&d, kRotateX + i, r[i] * kDegrees);
+        ShowNumberField(&d, kMoveX + i, m[i]);
+        ShowNumberField(&d, kRotateX + i, r[i] * kDegrees);
     }
     diag::BSetRange(&d, kCopies, 0, 100, 0);
     diag::BSetPos(&d, kCopies, copyValues.copies);

@@ -5,6 +5,7 @@
 
 #include "ZandDiag/Dialog.h"
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/Quinx.h"
 #include "model/Services.h"
 #include "views/EditorView.h"
@@ -16,35 +17,18 @@ namespace {
 constexpr int32_t kOk = 100, kCancel = 104;
 constexpr int32_t kFieldX = 4200, kFieldLength = 4203;
 
-void ShowFloat(diag::DiagInfo* d, int32_t id, double v, const char* format)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    diag::BSetText(d, id, text);
-}
-
-// The field read with "%f" into value; false (value kept) when it holds no number.
-bool ReadFloat(diag::DiagInfo* d, int32_t id, float* value)
-{
-    float v;
-    if (std::sscanf(diag::BGetText(d, id, nullptr, 0), "%f", &v) != 1)
-        return false;
-    *value = v;
-    return true;
-}
-
 void ShowVector(diag::DiagInfo* d, const model::Vec3& v)
 {
-    ShowFloat(d, kFieldX, v.x, "% 3.2f");
-    ShowFloat(d, kFieldX + 1, v.y, "% 3.2f");
-    ShowFloat(d, kFieldX + 2, v.z, "% 3.2f");
+    ShowNumberField(d, kFieldX, v.x, "% 3.2f");
+    ShowNumberField(d, kFieldX + 1, v.y, "% 3.2f");
+    ShowNumberField(d, kFieldX + 2, v.z, "% 3.2f");
 }
 
 void ReadVector(diag::DiagInfo* d, model::Vec3* v)
 {
-    ReadFloat(d, kFieldX, &v->x);
-    ReadFloat(d, kFieldX + 1, &v->y);
-    ReadFloat(d, kFieldX + 2, &v->z);
+    ReadNumberField(d, kFieldX, &v->x);
+    ReadNumberField(d, kFieldX + 1, &v->y);
+    ReadNumberField(d, kFieldX + 2, &v->z);
 }
 
 // Runs the dialog until OK or Cancel; onCommand sees every other command.
@@ -96,11 +80,11 @@ int DirectionDialog(model::Vec3* vector)
     }
     model::Vec3 work = *vector;
     ShowVector(&d, work);
-    ShowFloat(&d, kFieldLength, model::VecLength(work), "% 3.2lf");
+    ShowNumberField(&d, kFieldLength, model::VecLength(work), "% 3.2lf");
     const int32_t c = RunSmallDialog(&d, [&](int32_t id) {
         if (id >= kFieldX && id < kFieldLength) {
             ReadVector(&d, &work);
-            ShowFloat(&d, kFieldLength, model::VecLength(work), "% 3.2lf");
+            ShowNumberField(&d, kFieldLength, model::VecLength(work), "% 3.2lf");
         } else if (id == kFieldLength) {
             double l;
             if (std::sscanf(diag::BGetText(&d, kFieldLength, nullptr, 0), "%lf", &l) != 1)
@@ -110,7 +94,7 @@ int DirectionDialog(model::Vec3* vector)
             if (!(now > 0) || !std::isfinite(f)) {
                 // A zero vector has no direction to scale.
                 model::Beep();
-                ShowFloat(&d, kFieldLength, now, "% 3.2lf");
+                ShowNumberField(&d, kFieldLength, now, "% 3.2lf");
                 return;
             }
             work = {static_cast<float>(work.x * f), static_cast<float>(work.y * f), static_cast<float>(work.z * f)};

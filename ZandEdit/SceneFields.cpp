@@ -1,10 +1,10 @@
 // The Scene editor's step row: the labels and fields of the mode's steps, the
 // step buttons' enabling, and the status text by mode.
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/EditorViews.h"
 #include "ZandEdit/Quinx.h"
@@ -60,10 +60,10 @@ void ShowTransformFields(diag::DiagInfo* dialog, int32_t mode)
     const bool select = s.mode == kModeSelect;
     for (int i = 0; i < 3; ++i) {
         diag::BSetLabel(dialog, kLabelFirst + i, label);
-        char field[64] = "";
         if (steps)
-            std::snprintf(field, sizeof field, "% 3.2f", s.mode == kModeRotate ? steps[i] * kDegrees : steps[i]);
-        diag::BSetText(dialog, kFieldFirst + i, field);
+            ShowNumberField(dialog, kFieldFirst + i, s.mode == kModeRotate ? steps[i] * kDegrees : steps[i]);
+        else
+            diag::BSetText(dialog, kFieldFirst + i, "");
         EnableIf(dialog, kFieldFirst + i, !select);
     }
     for (int32_t id = kStepFirst; id <= kStepFirst + 3; ++id)
@@ -82,7 +82,7 @@ void ReadStepFields(diag::DiagInfo* dialog)
         return;
     for (int i = 0; i < 3; ++i) {
         float v;
-        if (std::sscanf(diag::BGetText(dialog, kFieldFirst + i, nullptr, 0), "%f", &v) != 1 || !std::isfinite(v))
+        if (!ReadNumberField(dialog, kFieldFirst + i, &v))
             continue;
         if (s.mode == kModeMove)
             steps[i] = v < 0 ? 0 : (v > 1000000 ? 1000000 : v);

@@ -46,7 +46,7 @@ void ReadDistance(diag::DiagInfo* dialog, double* distance)
     double typed;
     if (ReadNumberField(dialog, kFogDistance, &typed))
         *distance = std::fabs(typed);
-    SetNumberField(dialog, kFogDistance, *distance);
+    ShowNumberField(dialog, kFogDistance, *distance);
 }
 
 // A limit 0..1 as percent, cut to an integer; the small lift keeps a stored
@@ -67,7 +67,7 @@ int FogDialog(diag::DisplayInfo* owner, model::Nebular* fog)
     SetColorPanel(&d, &fog->fogColour, &local, fogModel);
     ShowColorBox(&d, &local, 0, fogModel);
     double distance = std::fabs(fog->fogDistance);
-    SetNumberField(&d, kFogDistance, distance);
+    ShowNumberField(&d, kFogDistance, distance);
     for (;;) {
         const int32_t command = diag::WaitDiag(&d);
         if (!command)

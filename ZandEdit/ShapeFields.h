@@ -1,22 +1,17 @@
-// What the shape dialogs share: number fields shown with a printf format and
-// read back with "%f", and the wire updates after an edit.
+// What the shape dialogs share: the number fields (DialogFields.h) and the
+// wire updates after an edit.
 #pragma once
 
 #include <cstdint>
 
 #include "ZandDiag/Dialog.h"
+#include "ZandEdit/DialogFields.h"
 #include "model/Node.h"
 
 namespace edit {
 
 inline constexpr int32_t kDialogOk = 100;
 inline constexpr int32_t kDialogCancel = 104;
-
-// value shown in field id with format (one double conversion, "% 3.2f" by default).
-void ShowFloatField(diag::DiagInfo* dialog, int32_t id, double value, const char* format = "% 3.2f");
-// The field read with "%f" into value; false (value unchanged) when the text
-// is not a finite number.
-bool ReadFloatField(diag::DiagInfo* dialog, int32_t id, float* value);
 
 // The shape's wire (when it has one) recomputes its points: flags 0x01, 0x02,
 // 0x08 and 0x10 cleared.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ZandDiag/Dialog.h"
+#include "ZandEdit/DialogFields.h"
 #include "model/Records.h"
 
 namespace edit {
@@ -15,11 +16,6 @@ int ActiveObjectsBox(model::GlobalNode* world, float min[3], float max[3]);
 // Shows string id, formatted with one text argument when given, as a message
 // box of the type; returns the answer.
 int32_t ShowMessage(diag::DisplayInfo* owner, int32_t id, int32_t type, const char* argument = nullptr);
-
-// A number field shown with "% 3.2f"; read back with "%f" (value unchanged
-// when the text does not read as a finite number).
-void SetNumberField(diag::DiagInfo* dialog, int32_t id, double value);
-bool ReadNumberField(diag::DiagInfo* dialog, int32_t id, double* value);
 
 // Runs a toolkit dialog's loop until OK (1) or Cancel, Escape or Close (0);
 // every other command goes to handle.

@@ -31,7 +31,7 @@ bool IsShapeNumber(const model::Node* n, int32_t first, int32_t last, size_t siz
 void ShowPoint3(diag::DiagInfo* d, const float* p)
 {
     for (int k = 0; k < 3; ++k)
-        ShowFloatField(d, kPointFields[k], p[k]);
+        ShowNumberField(d, kPointFields[k], p[k]);
 }
 
 // A typed coordinate of a 3-float point; true when command was one.
@@ -39,8 +39,8 @@ bool ReadPoint3(diag::DiagInfo* d, float* p, int32_t command)
 {
     for (int k = 0; k < 3; ++k)
         if (command == kPointFields[k]) {
-            ReadFloatField(d, command, &p[k]);
-            ShowFloatField(d, command, p[k]);
+            ReadNumberField(d, command, &p[k]);
+            ShowNumberField(d, command, p[k]);
             return true;
         }
     return false;
@@ -74,12 +74,12 @@ void ReadAxisField(diag::DiagInfo* d, model::SplineRotationShape* s, int32_t com
     float* v = axis ? &s->axisDirection.x : &s->axisPoint.x;
     const int k = command - (axis ? kAxisFields : kBaseFields);
     const float old = v[k];
-    ReadFloatField(d, command, &v[k]);
+    ReadNumberField(d, command, &v[k]);
     if (axis && model::VecLength(s->axisDirection) < kMinVectorLength) {
         v[k] = old;
         model::Beep();
     }
-    ShowFloatField(d, command, v[k]);
+    ShowNumberField(d, command, v[k]);
     RefreshWirePoints(s);
 }
 
@@ -146,8 +146,8 @@ int EditSplineRotation(diag::DisplayInfo* owner, model::Node* shape, int32_t* wo
         return 0;
     SplineCurve* c = &s->profile;
     for (int k = 0; k < 3; ++k) {
-        ShowFloatField(&d, kBaseFields + k, (&s->axisPoint.x)[k]);
-        ShowFloatField(&d, kAxisFields + k, (&s->axisDirection.x)[k]);
+        ShowNumberField(&d, kBaseFields + k, (&s->axisPoint.x)[k]);
+        ShowNumberField(&d, kAxisFields + k, (&s->axisDirection.x)[k]);
     }
     ShowCurveFields(&d, kFirstCurveControls, c);
     diag::BSetPos(&d, kFirstCurveControls.index, 1);

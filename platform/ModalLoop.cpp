@@ -43,8 +43,15 @@ bool RunModal(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& 
             EnableWindow(hw, TRUE);
     if (IsWindow(dialog))
         DestroyWindow(dialog);
+    // The window that was active gets the activation back; a hidden owner (the
+    // application window) would take the keyboard from the window the user
+    // works in, so a visible one of the disabled windows gets it instead.
     if (before && before != dialog && IsWindowVisible(before) && IsWindowEnabled(before))
         SetActiveWindow(before);
+    else if (owner && IsWindow(owner) && IsWindowVisible(owner))
+        SetActiveWindow(owner);
+    else if (!disabled.empty() && IsWindow(disabled.front()))
+        SetActiveWindow(disabled.front());
     else if (owner && IsWindow(owner))
         SetActiveWindow(owner);
     return !ended && finished();

@@ -44,9 +44,9 @@ ShapeNode* NextShape(ShapeNode* s) { return static_cast<ShapeNode*>(s->next.get(
 
 void ShowMark(diag::DiagInfo* d, const Vec3& p)
 {
-    SetNumberField(d, kMarkFields, p.x);
-    SetNumberField(d, kMarkFields + 1, p.y);
-    SetNumberField(d, kMarkFields + 2, p.z);
+    ShowNumberField(d, kMarkFields, p.x);
+    ShowNumberField(d, kMarkFields + 1, p.y);
+    ShowNumberField(d, kMarkFields + 2, p.z);
 }
 
 int32_t AxisRadio(int32_t display)
@@ -232,8 +232,8 @@ int ObjectEditorOptions(diag::DisplayInfo* window, ObjectNode* object, ShapeNode
     ObjectEditorSettings& set = EditorState().settings;
     model::ProgramOptions& o = model::programOptions;
     ShowMark(&d, set.mark);
-    SetNumberField(&d, kGridMoveField, o.gridMove);
-    SetNumberField(&d, kGridRotField, o.gridRot);
+    ShowNumberField(&d, kGridMoveField, o.gridMove);
+    ShowNumberField(&d, kGridRotField, o.gridRot);
     diag::BSetCheck(&d, kSnapCheck, o.gridActive != 0);
     diag::BSetCheck(&d, kPolygonCheck, set.controlPolygon != 0);
     diag::BSetCheck(&d, kFloorGridCheck, set.floorGrid != 0);
@@ -320,7 +320,7 @@ int LatexDialog(diag::DisplayInfo* window, ObjectNode* object)
         return 0;
     diag::BSetRange(&d, kResolutionField, 32, 1000, 0);
     diag::BSetPos(&d, kResolutionField, gLatex.resolution);
-    SetNumberField(&d, kUnitField, gLatex.unitLength);
+    ShowNumberField(&d, kUnitField, gLatex.unitLength);
     if (RunDialog(&d, nullptr, nullptr)) {
         gLatex.resolution = diag::BGetPos(&d, kResolutionField);
         ReadField(&d, kUnitField, &gLatex.unitLength);

@@ -314,13 +314,7 @@ void ShowPointer(Visit& l)
     views::ViewClamp(view, l.mouse, pixel);
     const float depth = Perspective() ? (l.lastPicked ? l.lastPicked->parameter : 1.0f) : l.depth;
     const Vec3 p = ViewPixelToWorld(view, pixel, depth);
-    char text[32];
-    std::snprintf(text, sizeof text, "x:% 5.2f", p.x);
-    diag::BSetFillText(l.dialog, kPointerFieldX, text);
-    std::snprintf(text, sizeof text, "y:% 5.2f", p.y);
-    diag::BSetFillText(l.dialog, kPointerFieldY, text);
-    std::snprintf(text, sizeof text, "z:% 5.2f", p.z);
-    diag::BSetFillText(l.dialog, kPointerFieldZ, text);
+    ShowPointTexts(l.dialog, p);
 }
 
 } // namespace edit

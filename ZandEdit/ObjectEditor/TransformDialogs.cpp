@@ -1,10 +1,9 @@
 // The seven transform dialogs (255-261): typed values about the mark, one
 // matrix from them, and Copy, Move or Cancel.
-#include <cmath>
-#include <cstdio>
 
 #include "ZandDiag/Dialog.h"
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectEditor/Transforms.h"
 #include "model/Services.h"
 
@@ -65,37 +64,17 @@ DialogFields FieldsOf(int32_t type)
 
 void ShowFields(diag::DiagInfo* d, const DialogFields& f)
 {
-    char text[64];
     if (f.copies) {
         diag::BSetRange(d, kCopiesField, 0, kMaxCopies, 0);
         diag::BSetPos(d, kCopiesField, EditorState().transform.copies);
     }
     for (int32_t i = 0; i < f.tripleCount; ++i) {
         const float* v = &f.triples[i].value->x;
-        for (int32_t a = 0; a < 3; ++a) {
-            std::snprintf(text, sizeof text, "% 3.2f", v[a]);
-            diag::BSetText(d, f.triples[i].firstId + a, text);
-        }
+        for (int32_t a = 0; a < 3; ++a)
+            ShowNumberField(d, f.triples[i].firstId + a, v[a]);
     }
-    if (f.number) {
-        std::snprintf(text, sizeof text, "% 3.2lf", *f.number);
-        diag::BSetText(d, kNumberField, text);
-    }
-}
-
-// A field that does not read as a finite number keeps the setting's value.
-void ReadFloat(diag::DiagInfo* d, int32_t id, float* out)
-{
-    float v;
-    if (std::sscanf(diag::BGetText(d, id, nullptr, 0), "%f", &v) == 1 && std::isfinite(v))
-        *out = v;
-}
-
-void ReadDouble(diag::DiagInfo* d, int32_t id, double* out)
-{
-    double v;
-    if (std::sscanf(diag::BGetText(d, id, nullptr, 0), "%lf", &v) == 1 && std::isfinite(v))
-        *out = v;
+    if (f.number)
+        ShowNumberField(d, kNumberField, *f.number, "% 3.2lf");
 }
 
 void ReadFields(diag::DiagInfo* d, const DialogFields& f)
@@ -103,10 +82,10 @@ void ReadFields(diag::DiagInfo* d, const DialogFields& f)
     for (int32_t i = 0; i < f.tripleCount; ++i) {
         float* v = &f.triples[i].value->x;
         for (int32_t a = 0; a < 3; ++a)
-            ReadFloat(d, f.triples[i].firstId + a, v + a);
+            ReadNumberField(d, f.triples[i].firstId + a, v + a);
     }
     if (f.number)
-        ReadDouble(d, kNumberField, f.number);
+        ReadPreciseField(d, kNumberField, f.number);
 }
 
 // Delete: copies 1 and the dialog's own values at their first values.

@@ -90,6 +90,13 @@ TEST_F(ShellTest, EveryDialogTemplateIsLaidOutCleanly)
             pointers[k] = &lists[k];
         diag::DiagInfo d{};
         ASSERT_NE(diag::OpenDiag(edit::shell.applicationWindow, &d, t.id, pointers, 16), 0);
+        if (t.style & win::DS_MODALFRAME) {
+            // A dialog shows itself with its caption, not maximised over the
+            // editor under the owner's title.
+            char caption[128] = "";
+            win::GetWindowTextA(d.window, caption, sizeof caption);
+            EXPECT_STREQ(caption, t.caption ? t.caption : "");
+        }
         win::ShowWindow(d.window, win::SW_SHOW);
         win::RECT client;
         win::GetClientRect(d.window, &client);

@@ -16,13 +16,19 @@ trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A trueSpace object, its extension in capitals.
+cp "$(dirname "$0")/../data/convert/cob/scene_lf.cob" "$work/HOUSE.COB"
 
 # First run: the folder and log questions take their proposals; the notice of
 # new options and the missing start-up project are confirmed. In the Scene
 # editor: a new object; a click on the floor selects it alone, it is copied and
 # the two (the copy is marked too) are moved by a typed step of 25 and by a
 # drag, the drag is undone and redone. In
-# the Camera editor: a new camera with the proposed name. Then Save (Ctrl+S),
+# the Camera editor: a new camera with the proposed name. Back in the Scene
+# editor: the two marked objects coloured through the colour chooser; the
+# floor saved as an object and loaded again, a trueSpace object loaded (both
+# through the browser's Search); the Hierarchy opened and closed; through
+# Special a fog made in the list editor and its distance changed. Then Save (Ctrl+S),
 # File > Preview Save into a chosen path, closing the preview display; File >
 # Preview, its display closed; File > Home Page Export into a chosen folder,
 # its size report confirmed; and File > Exit.
@@ -58,6 +64,37 @@ $(menu E C)
 control 219 5303
 key RETURN
 screenshot $work/camera.png
+$(menu E S)
+$(menu O I)
+control 30002 1122
+control 30002 1
+answer file $work/floor.zod
+$(menu O S)
+control 229 1818
+answer file $work/floor.zod
+$(menu O L)
+control 233 150
+answer file $work/HOUSE.COB
+$(menu O L)
+control 233 150
+$(menu O H)
+screenshot $work/hierarchy.png
+control 235 100
+$(menu O P)
+control 202 1106
+key DOWN
+control 207 100
+control 202 1104
+control 212 1300
+key HOME
+keydown SHIFT
+key END
+keyup SHIFT
+type 750
+key TAB
+control 212 100
+screenshot $work/special.png
+control 202 100
 $save
 keydown MENU
 key F
@@ -97,9 +134,21 @@ size=$(djpeg "$work/preview.jpg" | sed -n 2p)
 [ "$size" = "160 120" ] || fail "preview picture is '$size', not 160 x 120"
 # The world holds the floor, its copy, the new object and the two cameras.
 count() { grep -a -o "$1" "$project" | wc -l; }
-[ "$(count 'New Project')" = 2 ] || fail "the copy of the floor is not in the project"
+[ "$(count 'New Project')" = 3 ] || fail "the copy of the floor or the loaded one is not in the project"
 [ "$(count 'Standard-view')" = 1 ] || fail "the first camera is not in the project"
 [ "$(count 'Intro_2')" = 1 ] || fail "the new camera is not in the project"
+# The floor and its copy coloured (128, 0, 64); the coloured floor saved as an object
+# with its thumbnail and loaded again; the trueSpace house loaded; the fog
+# made in the list editor with its distance of 750.
+[ "$(identify -format '%w %h' "$work/floor.TGA")" = "120 120" ] || fail "the object thumbnail is not 120 x 120"
+[ "$(count HOUSE)" = 1 ] || fail "the trueSpace object is not in the project"
+records=$(python3 - "$project" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+print(data.count(struct.pack('<fff', 128 / 255, 0, 64 / 255)), data.count(struct.pack('<f', 750)))
+PY
+)
+[ "$records" = "3 1" ] || fail "coloured materials and fog distances in the project: $records, not 3 1"
 cmp -s "$work/moved.png" "$work/undone.png" && fail "the undo changed nothing on the screen"
 cmp -s "$work/moved.png" "$work/scene.png" || fail "the redo did not restore the moved copy"
 # The polygon preview showed the world under the upper background colour
@@ -119,7 +168,7 @@ wrl=$work/site/garden.wrl
 [ -s "$wrl" ] || fail "Home Page Export wrote no file"
 tovrmlx3d "$wrl" > "$work/garden.x3dv" 2> "$work/tovrmlx3d.err" || fail "tovrmlx3d: exit code $?"
 [ -s "$work/tovrmlx3d.err" ] && fail "tovrmlx3d: $(cat "$work/tovrmlx3d.err")"
-[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 2 ] || fail "the export does not hold the floor and its copy"
+[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 5 ] || fail "the export does not hold the shapes of the three floors and the house"
 cp "$project" "$work/first.zwd"
 
 # Second run: the last project opens without a question; Save and Exit.

@@ -67,6 +67,24 @@ TEST_F(ColorDialogs, TheSmallDialogOpensOnRequestAndCancelKeepsTheColour)
     EXPECT_EQ(platform::UnansweredColorDialogs(), 0);
 }
 
+TEST_F(ColorDialogs, TheWindowActiveBeforeGetsTheKeyboardBackNotAHiddenOwner)
+{
+    HWND hidden = CreateWindowExA(0, "Static", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND work = CreateWindowExA(0, "Static", "work", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(work);
+    ASSERT_EQ(GetActiveWindow(), work);
+    cc.hwndOwner = hidden;
+    platform::QueueInputStep(Press(VK_ESCAPE));
+    EXPECT_FALSE(ChooseColorA(&cc));
+    EXPECT_EQ(GetActiveWindow(), work);
+    // A visible owner gets the keyboard back.
+    SetActiveWindow(hidden);
+    cc.hwndOwner = work;
+    platform::QueueInputStep(Press(VK_ESCAPE));
+    EXPECT_FALSE(ChooseColorA(&cc));
+    EXPECT_EQ(GetActiveWindow(), work);
+}
+
 // The colour a swatch shows in its middle, in screen pixels (0xRRGGBB).
 uint32_t ShownColor(int id)
 {
