@@ -19,7 +19,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # First run: the folder and log questions take their proposals; the notice of
 # new options and the missing start-up project are confirmed. In the Scene
-# editor: a new object; a click on the floor selects it alone, it is copied and
+# editor: a new object, which opens the Object editor on it (left by its Scene
+# editor button); a click on the floor selects it alone, it is copied and
 # the two (the copy is marked too) are moved by a typed step of 25 and by a
 # drag, the drag is undone and redone. In
 # the Camera editor: a new camera with the proposed name. Then Save (Ctrl+S),
@@ -32,6 +33,7 @@ key RETURN
 key RETURN
 key RETURN
 $(menu O N)
+control 238 803
 click 512 450
 $(menu O C)
 key RETURN
