@@ -2,12 +2,16 @@
 // written back over the object, New Object opening the editor on itself, and
 // Split placing its second object after the edited one in the world.
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "ObjectSession.h"
 #include "ZandEdit/ObjectCommands.h"
 #include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/SceneEditor.h"
 #include "model/Constructors.h"
+#include "platform/kernel/CommonDialogs.h"
+#include "tests/convert/ConvertTestUtil.h"
 
 namespace edittest {
 
@@ -96,6 +100,33 @@ TEST_F(ObjectEditorEntry, OkInObjectEditPlacesSplitPartsAfterTheEditedObject)
     model::ObjectNode* stray = model::AllocObject(&edit::shell.worldPool, 1, "Stray");
     EXPECT_EQ(edit::InsertAfterEdited(stray), 0);
     model::MemFree(&edit::shell.worldPool, stray);
+}
+
+// File > LaTeX Output of the edited ball: the picture compiles in a document
+// and draws the ball's wire as lines.
+TEST_F(ObjectEditorEntry, LatexOutputOfTheEditedObjectCompiles)
+{
+    const std::string tex = dir / "Left.tex";
+    Menu('F', 'L');
+    Step([tex] { kernel::QueueFileDialogAnswer(tex.c_str()); });
+    Control(284, 100);
+    Leave();
+    edit::EditObjectCopy(left);
+    std::stringstream text;
+    text << std::ifstream(tex).rdbuf();
+    const std::string picture = text.str();
+    ASSERT_NE(picture.find("\\begin{picture}"), std::string::npos) << picture;
+    size_t lines = 0;
+    for (size_t at = picture.find("\\line"); at != std::string::npos; at = picture.find("\\line", at + 1))
+        ++lines;
+    EXPECT_GT(lines, 20u);
+    std::ofstream(dir / "doc.tex") << "\\documentclass{article}\\usepackage{pict2e}\\usepackage{epic}"
+                                      "\\begin{document}\\input{Left.tex}\\end{document}\n";
+    const converttest::ToolRun r = converttest::RunTool(
+        "cd '" + dir.str() + "' && pdflatex -interaction=nonstopmode -halt-on-error doc.tex", dir);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("Warning"), std::string::npos) << r.out;
+    EXPECT_GT(std::filesystem::file_size(dir / "doc.pdf"), 1000u);
 }
 
 } // namespace

@@ -11,6 +11,15 @@ save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
 leave=$'keydown MENU\nkey F\nkeyup MENU\ntype x'
 # An item of the window's menu by its two letters (the item's letter typed).
 menu() { printf 'keydown MENU\nkey %s\nkeyup MENU\ntype %s\n' "$1" "${2,,}"; }
+# In the Object editor: a shape of every kind through Shape Select (Edit >
+# New Shape), the first (a sphere) made through its geometry dialog, the
+# triangles through their grid dialog.
+shapes=$(menu E N; printf 'control 243 2904\ncontrol 243 2922\ncontrol 245 100\n'
+    for kind in 2905 2906 2907 2908 2909 2902 2903 2910 2912 2913 2914 2915; do
+        menu E N
+        printf 'control 243 %s\ncontrol 243 100\n' "$kind"
+        if [ "$kind" = 2910 ]; then printf 'control 291 100\n'; fi
+    done)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -22,7 +31,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # editor: a new object, which opens the Object editor on it (left by its Scene
 # editor button); a click on the floor selects it alone, it is copied and
 # the two (the copy is marked too) are moved by a typed step of 25 and by a
-# drag, the drag is undone and redone. In
+# drag, the drag is undone and redone; the Object editor (Editor menu) on the
+# shown object gets a shape of every kind. In
 # the Camera editor: a new camera with the proposed name. Then Save (Ctrl+S),
 # File > Preview Save into a chosen path, closing the preview display; File >
 # Preview, its display closed; File > Home Page Export into a chosen folder,
@@ -56,6 +66,11 @@ $(menu O U)
 screenshot $work/undone.png
 $(menu O U)
 screenshot $work/scene.png
+$(menu E O)
+control 231 1830
+$shapes
+screenshot $work/shapes.png
+control 238 803
 $(menu E C)
 control 219 5303
 key RETURN
@@ -121,7 +136,7 @@ wrl=$work/site/garden.wrl
 [ -s "$wrl" ] || fail "Home Page Export wrote no file"
 tovrmlx3d "$wrl" > "$work/garden.x3dv" 2> "$work/tovrmlx3d.err" || fail "tovrmlx3d: exit code $?"
 [ -s "$work/tovrmlx3d.err" ] && fail "tovrmlx3d: $(cat "$work/tovrmlx3d.err")"
-[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 2 ] || fail "the export does not hold the floor and its copy"
+[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 15 ] || fail "the export does not hold the floor, its copy and the 13 new shapes"
 cp "$project" "$work/first.zwd"
 
 # Second run: the last project opens without a question; Save and Exit.
