@@ -32,7 +32,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # editor button); a click on the floor selects it alone, it is copied and
 # the two (the copy is marked too) are moved by a typed step of 25 and by a
 # drag, the drag is undone and redone; the Object editor (Editor menu) on the
-# shown object gets a shape of every kind. In
+# shown object gets a shape of every kind, and its cylinder becomes a sphere
+# (Functions > Transform, confirmed). In
 # the Camera editor: a new camera with the proposed name. Then Save (Ctrl+S),
 # File > Preview Save into a chosen path, closing the preview display; File >
 # Preview, its display closed; File > Home Page Export into a chosen folder,
@@ -70,6 +71,14 @@ $(menu E O)
 control 231 1830
 $shapes
 screenshot $work/shapes.png
+$(menu S F)
+$(menu S N)
+$(menu S N)
+$(menu U T)
+control 243 2904
+control 243 100
+key RETURN
+screenshot $work/converted.png
 control 238 803
 $(menu E C)
 control 219 5303
@@ -119,6 +128,7 @@ count() { grep -a -o "$1" "$project" | wc -l; }
 [ "$(count 'Intro_2')" = 1 ] || fail "the new camera is not in the project"
 cmp -s "$work/moved.png" "$work/undone.png" && fail "the undo changed nothing on the screen"
 cmp -s "$work/moved.png" "$work/scene.png" || fail "the redo did not restore the moved copy"
+cmp -s "$work/shapes.png" "$work/converted.png" && fail "converting the sphere changed nothing on the screen"
 # The polygon preview showed the world under the upper background colour
 # (0.5, 0, 1), and the exported world reads in an independent VRML reader
 # without a complaint.
