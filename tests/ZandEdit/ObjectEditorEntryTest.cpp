@@ -21,6 +21,11 @@ constexpr int kObjectEditorDialog = 238, kSceneRadio = 803;
 
 class ObjectEditorEntry : public ObjectSession {
 protected:
+    void SetUp() override
+    {
+        ObjectSession::SetUp();
+        edit::RegisterShapeOperations();  // as the program does at start-up
+    }
     // Leaves the Object editor by its Scene editor button.
     void Leave() { Control(kObjectEditorDialog, kSceneRadio); }
 };
@@ -100,6 +105,25 @@ TEST_F(ObjectEditorEntry, OkInObjectEditPlacesSplitPartsAfterTheEditedObject)
     model::ObjectNode* stray = model::AllocObject(&edit::shell.worldPool, 1, "Stray");
     EXPECT_EQ(edit::InsertAfterEdited(stray), 0);
     model::MemFree(&edit::shell.worldPool, stray);
+}
+
+// Edit > Cut out on the current shape: Cancel keeps its empty list, OK folds
+// it into one rectangle.
+TEST_F(ObjectEditorEntry, CutOutCommandOpensCutOutOfShapeOnTheCurrentShape)
+{
+    const model::ListHead& conditions = edit::FirstShape(left)->conditions;
+    size_t afterCancel = 99;
+    Menu('E', 'C');
+    Control(282, 104);
+    Step([&] { afterCancel = conditions.first ? 1 : 0; });
+    Menu('E', 'C');
+    Control(282, 100);
+    Leave();
+    edit::EditObjectCopy(left);
+    EXPECT_EQ(afterCancel, 0u);
+    ASSERT_NE(conditions.first.get(), nullptr);
+    EXPECT_EQ(conditions.first->next.get(), nullptr);
+    EXPECT_EQ(model::KindClass(conditions.first->kind), 0x30000000);
 }
 
 // File > LaTeX Output of the edited ball: the picture compiles in a document
