@@ -383,8 +383,11 @@ int32_t Command(Loop& l, int32_t command)
         ResetAndRedraw();
         return 0;
     case kCmdNewObject:
-        if (NewObject(shell.world)) {
+        if (model::ObjectNode* o = NewObject(shell.world)) {
+            EditObjectShapes(d, &shell.world->objects, o);
+            diag::BSetRadio(d, kSceneEditorCommand);
             RefreshBoxes();
+            ResetSceneUndo(d);
             l.refresh = true;
             ResetAndRedraw();
         }

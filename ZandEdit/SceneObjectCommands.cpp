@@ -1,7 +1,9 @@
 // The Scene editor's object commands with what each needs of the window
 // afterwards, and the Object editor run on one object of the world.
 #include "ZandDiag/Gadgets.h"
+#include "ZandEdit/CutOuts.h"
 #include "ZandEdit/EditorViews.h"
+#include "ZandEdit/ObjectEditor/ShapeOps.h"
 #include "ZandEdit/ObjectCommands.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
@@ -23,11 +25,16 @@ void RefreshBoxes()
 
 } // namespace
 
-int EditObjectShapes(diag::DiagInfo* dialog, model::ListHead*, model::ObjectNode* object)
+int EditObjectShapes(diag::DiagInfo* dialog, model::ListHead* list, model::ObjectNode* object)
 {
     CloseSceneEditor(dialog);
-    if (object)
+    if (object) {
+        // Split places its new object after the edited one in this list.
+        SetEditedObject(list, object);
         EditObjectCopy(object);
+        SetEditedObject(nullptr, nullptr);
+        SetEditedShape(nullptr);
+    }
     return OpenSceneEditor(dialog);
 }
 

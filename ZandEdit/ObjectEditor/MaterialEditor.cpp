@@ -1,5 +1,6 @@
 // The material editor's dialog (263), its test previews, the loading of
 // material files onto shapes and the registration of its commands.
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 
 #include <cmath>
@@ -247,7 +248,7 @@ struct MaterialSession {
     {
         if (command == kExponentSlider) {
             work.exponent = static_cast<float>(std::pow(10.0, diag::BGetPos(&dialog, kExponentSlider) * 0.005));
-            SetNumberField(&dialog, kExponentField, work.exponent);
+            ShowNumberField(&dialog, kExponentField, work.exponent);
             return;
         }
         double typed = work.exponent;

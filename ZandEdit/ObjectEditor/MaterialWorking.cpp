@@ -6,6 +6,7 @@
 
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/Browsers.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
@@ -188,7 +189,7 @@ void ShowWorking(diag::DiagInfo* d, const model::Material* work, int32_t mask)
     diag::BSetCheck(d, kYSwapBox, (work->mirrorFlags & kYSwapFlag) != 0);
     diag::BSetRange(d, kExponentSlider, 1, 1050, 50);
     diag::BSetPos(d, kExponentSlider, model::FloatToInt(200 * std::log10(exponent)));
-    SetNumberField(d, kExponentField, exponent);
+    ShowNumberField(d, kExponentField, exponent);
     const TypeRecord* row = work->kind ? FindType(work->kind) : nullptr;
     Enable(d, kMaterialChange, row && row->edit);
     ShowColour(d, kAmbientBox, kAmbientButton, work->ambient, mask & kEnableAmbient);

@@ -2,10 +2,15 @@
 #include "ZandEdit/ObjectEditor/ObjectDrawing.h"
 #include "ZandEdit/ObjectEditor/ObjectEditor.h"
 #include "ZandEdit/ObjectEditor/ShapeCommands.h"
+#include "ZandEdit/Bumps.h"
+#include "ZandEdit/CutOuts.h"
+#include "ZandEdit/ObjectEditor/ObjectEditorState.h"
 #include "ZandEdit/ObjectEditor/ShapeOps.h"
+#include "ZandEdit/ObjectEditor/Undo.h"
 #include "ZandEdit/PositionDialogs.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SplineControl.h"
+#include "ZandEdit/TextureFit.h"
 #include "model/Services.h"
 
 namespace edit {
@@ -59,6 +64,25 @@ ShapeCommandResult RunCSGMode(ObjectNode* o, ShapeNode* c)
     return s ? Result(s, 1) : Result(c, 0);
 }
 
+ShapeCommandResult RunCutOut(ObjectNode* o, ShapeNode* c)
+{
+    const PerspectiveCamera& cam = EditorState().settings.camera;
+    const ObjectView view{cam.eye, cam.viewPoint, cam.right, cam.up};
+    SetEditedShape(c);
+    const int changed = CutOutOfShape(shell.applicationWindow, o, c, &view);
+    if (changed)
+        FitTexture(c);
+    return Result(c, changed);
+}
+
+// A loaded list replaces records the undo list may name.
+template <int (*Load)(ObjectNode*, int), int All>
+ShapeCommandResult RunLoad(ObjectNode* o, ShapeNode* c)
+{
+    ClearUndo();
+    return Result(c, Load(o, All));
+}
+
 } // namespace
 
 void RegisterShapeOperations()
@@ -71,6 +95,11 @@ void RegisterShapeOperations()
     RegisterShapeCommand(kCmdExtrude, RunExtrude);
     RegisterShapeCommand(kCmdChangeType, RunChangeType);
     RegisterShapeCommand(kCmdCSGMode, RunCSGMode);
+    RegisterShapeCommand(kCmdCutOut, RunCutOut);
+    RegisterShapeCommand(kCmdCutOutsActive, RunLoad<LoadCutOutsForShapes, 0>);
+    RegisterShapeCommand(kCmdCutOutsAll, RunLoad<LoadCutOutsForShapes, 1>);
+    RegisterShapeCommand(kCmdBumpsActive, RunLoad<LoadBumpsForShapes, 0>);
+    RegisterShapeCommand(kCmdBumpsAll, RunLoad<LoadBumpsForShapes, 1>);
 }
 
 int32_t EditSplineNet(diag::DisplayInfo* owner, model::Node* shape)

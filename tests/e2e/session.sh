@@ -11,6 +11,15 @@ save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
 leave=$'keydown MENU\nkey F\nkeyup MENU\ntype x'
 # An item of the window's menu by its two letters (the item's letter typed).
 menu() { printf 'keydown MENU\nkey %s\nkeyup MENU\ntype %s\n' "$1" "${2,,}"; }
+# In the Object editor: a shape of every kind through Shape Select (Edit >
+# New Shape), the first (a sphere) made through its geometry dialog, the
+# triangles through their grid dialog.
+shapes=$(menu E N; printf 'control 243 2904\ncontrol 243 2922\ncontrol 245 100\n'
+    for kind in 2905 2906 2907 2908 2909 2902 2903 2910 2912 2913 2914 2915; do
+        menu E N
+        printf 'control 243 %s\ncontrol 243 100\n' "$kind"
+        if [ "$kind" = 2910 ]; then printf 'control 291 100\n'; fi
+    done)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
@@ -21,9 +30,12 @@ cp "$(dirname "$0")/../data/convert/cob/scene_lf.cob" "$work/HOUSE.COB"
 
 # First run: the folder and log questions take their proposals; the notice of
 # new options and the missing start-up project are confirmed. In the Scene
-# editor: a new object; a click on the floor selects it alone, it is copied and
+# editor: a new object, which opens the Object editor on it (left by its Scene
+# editor button); a click on the floor selects it alone, it is copied and
 # the two (the copy is marked too) are moved by a typed step of 25 and by a
-# drag, the drag is undone and redone. In
+# drag, the drag is undone and redone; the Object editor (Editor menu) on the
+# shown object gets a shape of every kind, and its cylinder becomes a sphere
+# (Functions > Transform, confirmed). In
 # the Camera editor: a new camera with the proposed name. Back in the Scene
 # editor: the two marked objects coloured through the colour chooser; the
 # floor saved as an object and loaded again, a trueSpace object loaded (both
@@ -38,6 +50,7 @@ key RETURN
 key RETURN
 key RETURN
 $(menu O N)
+control 238 803
 click 512 450
 $(menu O C)
 key RETURN
@@ -60,6 +73,19 @@ $(menu O U)
 screenshot $work/undone.png
 $(menu O U)
 screenshot $work/scene.png
+$(menu E O)
+control 231 1830
+$shapes
+screenshot $work/shapes.png
+$(menu S F)
+$(menu S N)
+$(menu S N)
+$(menu U T)
+control 243 2904
+control 243 100
+key RETURN
+screenshot $work/converted.png
+control 238 803
 $(menu E C)
 control 219 5303
 key RETURN
@@ -137,7 +163,8 @@ count() { grep -a -o "$1" "$project" | wc -l; }
 [ "$(count 'New Project')" = 3 ] || fail "the copy of the floor or the loaded one is not in the project"
 [ "$(count 'Standard-view')" = 1 ] || fail "the first camera is not in the project"
 [ "$(count 'Intro_2')" = 1 ] || fail "the new camera is not in the project"
-# The floor and its copy coloured (128, 0, 64); the coloured floor saved as an object
+# The floor (with the 13 shapes of the Object editor) and its copy coloured
+# (128, 0, 64): 15 materials, 14 more in the floor saved as an object
 # with its thumbnail and loaded again; the trueSpace house loaded; the fog
 # made in the list editor with its distance of 750.
 [ "$(identify -format '%w %h' "$work/floor.TGA")" = "120 120" ] || fail "the object thumbnail is not 120 x 120"
@@ -148,9 +175,10 @@ data = open(sys.argv[1], 'rb').read()
 print(data.count(struct.pack('<fff', 128 / 255, 0, 64 / 255)), data.count(struct.pack('<f', 750)))
 PY
 )
-[ "$records" = "3 1" ] || fail "coloured materials and fog distances in the project: $records, not 3 1"
+[ "$records" = "29 1" ] || fail "coloured materials and fog distances in the project: $records, not 29 1"
 cmp -s "$work/moved.png" "$work/undone.png" && fail "the undo changed nothing on the screen"
 cmp -s "$work/moved.png" "$work/scene.png" || fail "the redo did not restore the moved copy"
+cmp -s "$work/shapes.png" "$work/converted.png" && fail "converting the sphere changed nothing on the screen"
 # The polygon preview showed the world under the upper background colour
 # (0.5, 0, 1), and the exported world reads in an independent VRML reader
 # without a complaint.
@@ -168,7 +196,7 @@ wrl=$work/site/garden.wrl
 [ -s "$wrl" ] || fail "Home Page Export wrote no file"
 tovrmlx3d "$wrl" > "$work/garden.x3dv" 2> "$work/tovrmlx3d.err" || fail "tovrmlx3d: exit code $?"
 [ -s "$work/tovrmlx3d.err" ] && fail "tovrmlx3d: $(cat "$work/tovrmlx3d.err")"
-[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 5 ] || fail "the export does not hold the shapes of the three floors and the house"
+[ "$(grep -c IndexedFaceSet "$work/garden.x3dv")" = 31 ] || fail "the export does not hold the face sets of the three floors (the first and the loaded one with 13 shapes more) and the house"
 cp "$project" "$work/first.zwd"
 
 # Second run: the last project opens without a question; Save and Exit.
