@@ -1,5 +1,6 @@
 #include "ZandEdit/Editors.h"
 
+#include "ZandEdit/Animation.h"
 #include "ZandEdit/CameraEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/SceneEditor.h"
@@ -12,6 +13,7 @@ void RegisterEditors()
     RegisterCameraEditor();
     AddDiscardHook(ResetCurrentCamera);
     AddSetupHook(ResetCameraCounter);
+    RegisterAnimation();
 }
 
 } // namespace edit

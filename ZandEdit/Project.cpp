@@ -45,6 +45,8 @@ struct Hooks {
     }
 };
 Hooks discardHooks, setupHooks;
+WorldCheck setupChecks[kMaxHooks] = {};
+int setupCheckCount = 0;
 
 model::ObjectNode* FirstObject(model::GlobalNode* world)
 {
@@ -95,6 +97,11 @@ void RefreshObjectBoxes(model::GlobalNode* w)
 
 void AddDiscardHook(WorldHook hook) { discardHooks.Add(hook); }
 void AddSetupHook(WorldHook hook) { setupHooks.Add(hook); }
+void AddSetupCheck(WorldCheck check)
+{
+    if (setupCheckCount < kMaxHooks)
+        setupChecks[setupCheckCount++] = check;
+}
 
 void DiscardWorld()
 {
@@ -132,6 +139,11 @@ int SetupWorld()
     model::SelectTree(first, 0);
     views::MakeWireEdges(first);
     views::MakeWirePoints(first);
+    for (int i = 0; i < setupCheckCount; ++i)
+        if (!setupChecks[i]()) {
+            DiscardWorld();
+            return 0;
+        }
     setupHooks.Run();
     return 1;
 }
