@@ -345,7 +345,8 @@ int PathDialog(int32_t* degree, int32_t* count, int32_t* closed)
         model::Beep();
         return 0;
     }
-    diag::BSetRange(&d, kDegree, 1, kMaxPoints, 0);
+    // The degree stays below the point limit: a curve needs degree + 1 points.
+    diag::BSetRange(&d, kDegree, 1, kMaxPoints - 1, 0);
     ShowIntegerField(&d, kDegree, *degree);
     diag::BSetRange(&d, kPoints, diag::BGetPos(&d, kDegree) + 1, kMaxPoints, 0);
     ShowIntegerField(&d, kPoints, *count);

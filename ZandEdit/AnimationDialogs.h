@@ -37,7 +37,7 @@ int32_t TargetFlags(const diag::NameEntry* first, const char* name);
 // The last entry named so (null when none); every entry's value becomes its name.
 diag::NameEntry* TargetListSelect(diag::NameEntry* first, const char* name);
 
-// Dialog 288: degree 1..32, control points degree + 1..32 and the closed flag,
+// Dialog 288: degree 1..31, control points degree + 1..32 and the closed flag,
 // all in and out. 1 for OK, 0 for Cancel or when it cannot be opened (a beep).
 int PathDialog(int32_t* degree, int32_t* count, int32_t* closed);
 
