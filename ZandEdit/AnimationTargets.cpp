@@ -89,9 +89,11 @@ void MoveCamera(model::CameraPosition* camera, TrackNode* track, double t)
     const double distance = Distance(oldView, oldEye);
     const double sideLength = model::VecLength(camera->right), upLength = model::VecLength(camera->up);
     camera->eye = eye;
-    // The view point kept at its place relative to the eye.
-    const model::Vec3 carried = {eye.x + (oldView.x - oldEye.x), eye.y + (oldView.y - oldEye.y),
-                                 eye.z + (oldView.z - oldEye.z)};
+    // The view point kept at its place relative to the eye (in double, so that
+    // an eye that stays leaves the view point exactly where it was).
+    auto carry = [](float e, float v, float o) { return static_cast<float>(e + (double{v} - o)); };
+    const model::Vec3 carried = {carry(eye.x, oldView.x, oldEye.x), carry(eye.y, oldView.y, oldEye.y),
+                                 carry(eye.z, oldView.z, oldEye.z)};
     switch (track->kind) {
     case model::kKindTrackRotate:
         camera->viewPoint = track->markPoint;

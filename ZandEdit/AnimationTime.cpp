@@ -94,8 +94,11 @@ void AnimSetTime(AnimationNode* animation, model::GlobalNode* world, double t)
         if (!(p->trackFlags & model::kTrackActive))
             continue;
         const double clamped = Clamp(t, p->startTime, p->endTime);
-        model::Mat4 m;
-        TrackMatrix(animation, p, &m, clamped);
+        // At the reference time every transform is the identity by
+        // construction; taking it exactly keeps the rest places bit for bit.
+        model::Mat4 m = model::kIdentity;
+        if (t != animation->referenceTime)
+            TrackMatrix(animation, p, &m, clamped);
         // A transform that would flatten or spoil the targets is not applied.
         p->currentMatrix = anim::Applicable(&m) ? m : model::kIdentity;
         anim::ApplyTo(world, p, targets.Of(i), &p->currentMatrix, t, true);
@@ -186,10 +189,10 @@ int AnimOnOff(AnimationNode* animation, model::GlobalNode* world, int on)
     AnimRecalc(animation, world);
     AnimSetTime(animation, world, animation->referenceTime);
     animation->animFlags &= ~kAnimOn;
-    if (on) {
+    if (on)
         animation->animFlags |= kAnimOn;
-        AnimSetTime(animation, world, x);
-    }
+    // Off keeps the time, so that switching on again returns to it.
+    ReturnTo(animation, world, x);
     return old;
 }
 
