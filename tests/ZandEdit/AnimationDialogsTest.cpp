@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogScript.h"
 #include "TypesFixture.h"
 #include "ZandEdit/Animation.h"
 #include "ZandEdit/AnimationDialogs.h"
@@ -39,7 +40,7 @@ protected:
         Click(kTrack, 100);
         return static_cast<model::TrackNode*>(edit::CreateByType(owner, edit::FindType(kind)));
     }
-    static void Click(int dialog, int id) { Script("control " + std::to_string(dialog) + " " + std::to_string(id) + "\n"); }
+    static void Click(int dialog, int id) { Script(edittest::Click(dialog, id)); }
     static const float* Point(const model::TrackNode* t, int i) { return t->path.points.get() + 4 * i; }
 };
 

@@ -2,10 +2,9 @@
 // object's place at two times, the animation switched off in the options
 // dialog, and the world with its track saved and loaded back unchanged.
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "DialogScript.h"
 #include "ShellFixture.h"
 #include "TypesFixture.h"
 #include "ZandEdit/Animation.h"
@@ -16,19 +15,12 @@
 namespace {
 
 using edittest::ShellTest;
-
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing_files::ReadAll;
 
 void Click(int dialog, int id)
 {
     std::string error;
-    ASSERT_TRUE(platform::QueueInputScript("control " + std::to_string(dialog) + " " + std::to_string(id) + "\n", &error));
+    ASSERT_TRUE(platform::QueueInputScript(edittest::Click(dialog, id), &error)) << error;
 }
 
 TEST_F(ShellTest, MoveTrackOnAnObjectRunsAndSurvivesSaveAndLoad)
