@@ -1,6 +1,7 @@
 // Opening, placing and closing toolkit dialogs.
 #include "ZandDiag/Dialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ZandDiag/Display.h"
@@ -46,8 +47,26 @@ void RemoveDialog(DisplayInfo* owner, DiagInfo* diag)
     diag->next = diag->previous = nullptr;
 }
 
+// A dialog whose template gives no place opens centred over its owner's area
+// (the application window is never shown; its size is the screen's).
+void CentreOverOwner(DiagInfo* diag)
+{
+    const platform::ResDialog* t =
+        platform::FindDialogTemplate(toolkitInstance, win::MAKEINTRESOURCEA(diag->resourceId));
+    if (!t || t->x || t->y || (t->style & win::DS_CENTER) || win::IsZoomed(diag->window))
+        return;
+    const int32_t areaWidth = diag->owner ? diag->owner->width : win::GetSystemMetrics(win::SM_CXSCREEN);
+    const int32_t areaHeight = diag->owner ? diag->owner->height : win::GetSystemMetrics(win::SM_CYSCREEN);
+    win::RECT r;
+    win::GetWindowRect(diag->window, &r);
+    const int32_t x = std::max(0, (areaWidth - (r.right - r.left)) / 2);
+    const int32_t y = std::max(0, (areaHeight - (r.bottom - r.top)) / 2);
+    win::SetWindowPos(diag->window, nullptr, x, y, 0, 0, win::SWP_NOSIZE | win::SWP_NOZORDER | win::SWP_NOACTIVATE);
+}
+
 // The first editor window opens maximised; later ones take the rectangle the
-// last view saved. A template shown by itself keeps its place and caption.
+// last view saved. Dialogs of a fixed size keep it and open centred, and a
+// template shown by itself keeps its caption.
 void PlaceDialog(DiagInfo* diag, win::LONG_PTR style)
 {
     DisplayInfo* owner = diag->owner;
@@ -62,9 +81,13 @@ void PlaceDialog(DiagInfo* diag, win::LONG_PTR style)
             w = h = 0;
     }
     if (style & win::WS_VISIBLE) {
+        CentreOverOwner(diag);
         win::ShowWindow(diag->window, win::SW_SHOW);
     } else {
-        if (w == 0 && h == 0) {
+        if (!(style & win::WS_THICKFRAME)) {
+            CentreOverOwner(diag);
+            win::ShowWindow(diag->window, win::SW_SHOWNORMAL);
+        } else if (w == 0 && h == 0) {
             win::ShowWindow(diag->window, win::SW_SHOWMAXIMIZED);
         } else {
             win::WINDOWPLACEMENT placement{};

@@ -23,7 +23,9 @@ inline constexpr int32_t kCodeEscape = 0x1B11;
 inline constexpr int32_t kCodeReturn = 0xA22;
 inline constexpr int32_t kCodeDelete = 0x814;
 inline constexpr int32_t kCodeHelp = 19;
-inline constexpr int32_t kCodeAccelerator = 6;
+// Every accelerator is a Control key: its event says that Control is down, so
+// that the modifier state read from the events stays what the user holds.
+inline constexpr int32_t kCodeAccelerator = 3;
 inline constexpr int32_t kCodeLeftDown = 4, kCodeLeftUp = 64, kCodeRightDown = 1, kCodeRightUp = 16;
 inline constexpr int32_t kCodeMiddleDown = 2, kCodeMiddleUp = 32;
 

@@ -102,24 +102,6 @@ KeyEvent TranslateKey(DiagInfo* diag, const win::MSG& msg)
     return e;
 }
 
-void PaintDialog(ProcInfo* info, win::HWND hwnd, bool* paintedDialog)
-{
-    if (DisplayInfo* display = info->diag->embeddedDisplay) {
-        win::PAINTSTRUCT ps;
-        display->deviceContext = win::BeginPaint(display->window, &ps);
-        info->paint(display, display->deviceContext);
-        win::EndPaint(display->window, &ps);
-        display->deviceContext = nullptr;
-    }
-    if (info->paintArgument) {
-        win::PAINTSTRUCT ps;
-        win::HDC dc = win::BeginPaint(hwnd, &ps);
-        info->paint(info->paintArgument, dc);
-        win::EndPaint(hwnd, &ps);
-        *paintedDialog = true;
-    }
-}
-
 void Command(DiagInfo* diag, int32_t id, int32_t notification)
 {
     if (id == 2) {
@@ -278,13 +260,19 @@ intptr_t DiagProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LP
         // the focus on to their controls.
         return info->paintArgument ? win::TRUE : win::FALSE;
     case win::WM_PAINT: {
+        // An embedded display is drawn by its control's own painting, which
+        // follows the dialog's. Without a view the dialog manager paints (and
+        // validates) the dialog.
         if (!info->paint)
             return win::FALSE;
-        bool paintedDialog = false;
-        PaintDialog(info, hwnd, &paintedDialog);
         diag->command = 0;
-        // Without a view the dialog manager paints (and validates) the dialog.
-        return paintedDialog;
+        if (!info->paintArgument)
+            return win::FALSE;
+        win::PAINTSTRUCT ps;
+        win::HDC dc = win::BeginPaint(hwnd, &ps);
+        info->paint(info->paintArgument, dc);
+        win::EndPaint(hwnd, &ps);
+        return win::TRUE;
     }
     case win::WM_WINDOWPOSCHANGING: {
         auto* pos = reinterpret_cast<win::WINDOWPOS*>(lParam);

@@ -81,6 +81,7 @@ struct DisplayInfo {
     int32_t pumpCounter;  // progress calls since messages were last pumped
     char title[128];
     win::HPALETTE previousPalettes[2];  // of the memory DC and the window DC
+    win::WNDPROC controlProc;  // an embedded display's control: its own procedure
 };
 
 } // namespace diag

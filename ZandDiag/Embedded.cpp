@@ -5,9 +5,34 @@
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
 #include "model/Log.h"
+#include "platform/Gdi.h"
 #include "platform/Window.h"
 
 namespace diag {
+
+namespace {
+
+// The control paints as it always does, then the picture goes over it: no
+// repaint of the control (uncovered, invalidated, or after its dialog) hides it.
+win::LRESULT EmbeddedDisplayProc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    ProcInfo* info = FindWindowInfo(win::GetParent(hwnd));
+    DisplayInfo* display = info && info->diag ? info->diag->embeddedDisplay : nullptr;
+    if (!display || !display->controlProc)
+        return win::DefWindowProcA(hwnd, message, wParam, lParam);
+    const win::LRESULT result = win::CallWindowProcA(display->controlProc, hwnd, message, wParam, lParam);
+    if (message == win::WM_PAINT) {
+        if (win::HDC dc = win::GetDC(hwnd)) {
+            display->deviceContext = dc;
+            PaintDisplay(display, dc);
+            display->deviceContext = nullptr;
+            win::ReleaseDC(hwnd, dc);
+        }
+    }
+    return result;
+}
+
+} // namespace
 
 DisplayInfo* BDisplay(DiagInfo* diag, int32_t id)
 {
@@ -32,17 +57,22 @@ DisplayInfo* BDisplay(DiagInfo* diag, int32_t id)
         return nullptr;
     }
     diag->embeddedDisplay = d;
+    d->controlProc = reinterpret_cast<win::WNDPROC>(
+        win::SetWindowLongA(control, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(EmbeddedDisplayProc)));
     return d;
 }
 
 void FreeEmbeddedDisplay(DiagInfo* diag)
 {
-    if (!diag->embeddedDisplay)
+    DisplayInfo* d = diag->embeddedDisplay;
+    if (!d)
         return;
-    FreeDisplayBuffer(diag->embeddedDisplay);
-    if (diag->procInfo && diag->procInfo->display == diag->embeddedDisplay)
+    if (d->controlProc && win::IsWindow(d->window))
+        win::SetWindowLongA(d->window, win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(d->controlProc));
+    FreeDisplayBuffer(d);
+    if (diag->procInfo && diag->procInfo->display == d)
         diag->procInfo->display = nullptr;
-    std::free(diag->embeddedDisplay);
+    std::free(d);
     diag->embeddedDisplay = nullptr;
 }
 

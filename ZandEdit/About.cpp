@@ -75,8 +75,6 @@ void AboutBox()
     std::snprintf(text, sizeof text, format, title, 1L, 0L);
     diag::BSetText(&d, kVersionField, text);
     if (diag::DisplayInfo* picture = diag::BDisplay(&d, kPictureField)) {
-        // The box's painting draws the picture into its control.
-        d.procInfo->paint = diag::PaintDisplay;
         diag::ResetSegments(picture);
         for (int32_t y = 0; y < picture->height; ++y) {
             for (int32_t x = 0; x < picture->width; ++x)

@@ -101,7 +101,6 @@ bool PreviewInControl(diag::DiagInfo* dialog, int32_t control, const char* path)
     diag::DisplayInfo* display = diag::BDisplay(dialog, control);
     if (!display)
         return false;
-    dialog->procInfo->paint = diag::PaintDisplay;
     DrawPreviewBright(display, path);
     diag::RedrawDisplay(display);
     return true;

@@ -549,9 +549,10 @@ BOOL IsDialogMessageA(HWND dialog, MSG* msg)
         return TRUE;
     TranslateMessage(msg);
     DispatchMessageA(msg);
-    // The control that has the focus now gets it back when the dialog is activated again.
+    // The control that has the focus now (or the dialog itself) gets it back
+    // when the dialog is activated again.
     HWND now = GetFocus();
-    if (now && IsChild(dialog, now))
+    if (now && (now == dialog || IsChild(dialog, now)))
         if (DialogInfo* info = InfoOf(dialog))
             info->savedFocus = now;
     return TRUE;
@@ -575,8 +576,13 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             break;
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();
-            if (focus && IsChild(dialog, focus))
+            if (focus && (focus == dialog || IsChild(dialog, focus)))
                 info->savedFocus = focus;
+            return 0;
+        }
+        // A dialog that kept the keyboard itself (for a view it shows) gets it back.
+        if (info->savedFocus == dialog) {
+            SetFocus(dialog);
             return 0;
         }
         [[fallthrough]];

@@ -359,8 +359,15 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         std::string text = lParam ? reinterpret_cast<const char*>(lParam) : "";
         if (text.size() > s->limit) text.resize(s->limit);
+        // A focused field whose whole text is selected (as the focus arriving
+        // from the keyboard leaves it) has the new text selected too: a field
+        // filled after its dialog opened is still replaced by typing.
+        const bool wholeSelected = s->focus && std::min(s->anchor, s->caret) == 0 &&
+                                   std::max(s->anchor, s->caret) == WindowText(hwnd).size();
         StoreText(hwnd, text);
         s->caret = s->anchor = s->scroll = 0;
+        if (wholeSelected)
+            SetSelection(hwnd, s, 0, text.size());
         s->modified = false;
         Redraw(hwnd);
         NotifyParent(hwnd, EN_CHANGE);

@@ -12,14 +12,17 @@ using namespace win;
 
 bool RunModal(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& finished)
 {
+    // Activated before the others are disabled: the window it replaces still
+    // has its focus when it is told, and gets the activation back at the end.
+    HWND before = GetActiveWindow();
     std::vector<HWND> disabled;
     for (Window* top : Sys().topLevels)
         if (top->handle() != dialog && (top->style & WS_VISIBLE) && !(top->style & WS_DISABLED))
             disabled.push_back(top->handle());
-    for (HWND hw : disabled)
-        EnableWindow(hw, FALSE);
     ShowWindow(dialog, SW_SHOWNORMAL);
     SetForegroundWindow(dialog);
+    for (HWND hw : disabled)
+        EnableWindow(hw, FALSE);
     if (focus)
         SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
     bool ended = false;
@@ -40,7 +43,9 @@ bool RunModal(HWND dialog, HWND owner, HWND focus, const std::function<bool()>& 
             EnableWindow(hw, TRUE);
     if (IsWindow(dialog))
         DestroyWindow(dialog);
-    if (owner && IsWindow(owner))
+    if (before && before != dialog && IsWindowVisible(before) && IsWindowEnabled(before))
+        SetActiveWindow(before);
+    else if (owner && IsWindow(owner))
         SetActiveWindow(owner);
     return !ended && finished();
 }

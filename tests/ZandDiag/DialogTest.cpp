@@ -99,6 +99,40 @@ TEST_F(DialogTest, VisibleTemplateKeepsItsPlaceAndCaption)
     EXPECT_EQ(d->helpId, 0);
 }
 
+// A dialog of fixed size opens centred over its owner (the screen-sized
+// application window) unless its template places it; the saved rectangle of
+// the editor windows is theirs, a fixed dialog keeps its size.
+TEST_F(DialogTest, FixedDialogsOpenCentredOverTheOwnerUnlessTheTemplatePlacesThem)
+{
+    auto centred = [&](win::HWND hwnd) {
+        win::RECT r;
+        win::GetWindowRect(hwnd, &r);
+        EXPECT_NEAR(r.left + r.right, owner->width, 1);
+        EXPECT_NEAR(r.top + r.bottom, owner->height, 1);
+        EXPECT_LT(r.right - r.left, owner->width / 2) << "not stretched";
+    };
+    diag::DiagInfo* fields = Open(670);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_FALSE(win::IsZoomed(fields->window));
+    EXPECT_TRUE(win::IsWindowVisible(fields->window));
+    centred(fields->window);
+    const int32_t rect[4] = {100, 80, 600, 500};
+    std::copy(rect, rect + 4, owner->savedDialogRect);
+    diag::DiagInfo* again = Open(670);
+    ASSERT_NE(again, nullptr);
+    centred(again->window);
+    diag::DiagInfo* fixed = Open(610);  // shown at its template's place
+    ASSERT_NE(fixed, nullptr);
+    win::RECT r;
+    win::GetWindowRect(fixed->window, &r);
+    win::RECT unit{40, 40, 0, 0};
+    win::MapDialogRect(fixed->window, &unit);
+    EXPECT_EQ(r.left, unit.left);
+    EXPECT_EQ(r.top, unit.top);
+    if (const char* dir = std::getenv("OMBRIX_SHOT_DIR"))
+        platform::WritePNG(platform::ReadScreen(), std::string(dir) + "/centred.png");
+}
+
 TEST_F(DialogTest, KeysGiveTheirCodesAndTheSpecialCommands)
 {
     diag::DiagInfo* d = Open(600);
@@ -151,18 +185,25 @@ TEST_F(DialogTest, ModifiersReportTheirFirstPressAndTheirRelease)
     EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 1}, {0, 3, 4}, {0, 3, 1}, {0, 3, 4}, {0, 3, 3}, {0, 3, 6}, {0, 3, 2}, {0, 3, 5}}));
 }
 
-TEST_F(DialogTest, AcceleratorsGiveTheirCommandsAndRadioKeys)
+TEST_F(DialogTest, AcceleratorsGiveTheirCommandsAndRadioKeysWithControlHeld)
 {
     diag::DiagInfo* d = Open(600);
     ASSERT_NE(d, nullptr);
     diag::BSetRadio(d, 0x190323);
     win::SetFocus(win::GetDlgItem(d->window, 812));
-    // Control pressed, the accelerator of the character, Control released.
+    // Control pressed, the accelerator of the character, Control released:
+    // until the release every event says that Control is down (code 3).
     platform::TypeText("\x13");  // Ctrl+S
-    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 6}, {0, 3, 6}}));
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 3}, {0, 3, 6}}));
     platform::TypeText("\x03");  // Ctrl+C: the Camera editor radio
-    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {0x190322, 3, 6}, {0, 3, 6}}));
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {0x190322, 3, 3}, {0, 3, 6}}));
     EXPECT_EQ(diag::BGetRadio(d, 803), 0x190322);
+    // Two accelerators under one press of Control.
+    platform::KeyDown(win::VK_CONTROL);
+    platform::KeyPress('S');
+    platform::KeyPress('O');
+    platform::KeyUp(win::VK_CONTROL);
+    EXPECT_EQ(Events(d), (std::vector<Event>{{0, 3, 3}, {809, 3, 3}, {807, 3, 3}, {0, 3, 6}}));
 }
 
 TEST_F(DialogTest, ControlCharacterAcceleratorsWantTheControlKey)
@@ -215,6 +256,83 @@ TEST_F(DialogTest, TypingInAnEditFieldGivesNoKeyEventsAndLeavingItGivesItsId)
     platform::TypeText("42");
     Events(d);
     EXPECT_EQ(diag::BGetPos(d, 820), 42);
+}
+
+// The focus arriving in a field from the keyboard or the opening selects its
+// whole text, so that typing replaces it; a click places the caret instead.
+TEST_F(DialogTest, FieldsTheKeyboardFocusesHaveTheirTextSelected)
+{
+    diag::DiagInfo* d = Open(670);
+    ASSERT_NE(d, nullptr);
+    diag::BSetText(d, 821, "12");  // filled after opening, as the editors do
+    diag::BSetText(d, 822, "34");
+    auto text = [&](int32_t id) {
+        char buffer[16];
+        win::GetDlgItemTextA(d->window, id, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    auto typeInto = [&](int32_t id, const char* typed) {
+        EXPECT_EQ(win::GetFocus(), win::GetDlgItem(d->window, id)) << typed;
+        platform::TypeText(typed);
+        Events(d);
+    };
+    typeInto(821, "5");
+    EXPECT_EQ(text(821), "5") << "the opening's focus";
+    platform::KeyPress(win::VK_TAB);
+    Events(d);
+    typeInto(822, "6");
+    EXPECT_EQ(text(822), "6") << "Tab";
+    platform::KeyDown(win::VK_MENU);
+    platform::KeyPress('W');
+    platform::KeyUp(win::VK_MENU);
+    Events(d);
+    typeInto(821, "7");
+    EXPECT_EQ(text(821), "7") << "the mnemonic of the label";
+    ASSERT_TRUE(platform::ClickControl(d->window, 822));
+    Events(d);
+    typeInto(822, "8");
+    EXPECT_EQ(text(822), "68") << "a click keeps the text";
+}
+
+void NoPaint(void*, win::HDC) {}
+
+// When a message box or a nested dialog ends, the dialog is active again with
+// the keyboard where it was: at its control, or at its view.
+TEST_F(DialogTest, ADialogActiveAgainHasTheKeyboardWhereItWas)
+{
+    diag::DiagInfo* d = Open(600);
+    ASSERT_NE(d, nullptr);
+    platform::KeyPress(win::VK_TAB);
+    platform::KeyPress(win::VK_TAB);
+    Events(d);
+    auto nestedWindowsEnd = [&](win::HWND expected, const char* what) {
+        ASSERT_EQ(win::GetFocus(), expected) << what;
+        diag::MonoDiag(owner, "Saved.", 0);  // nobody answers: the box shows and ends
+        Events(d);
+        EXPECT_EQ(win::GetActiveWindow(), d->window) << what << ", after the message box";
+        EXPECT_EQ(win::GetFocus(), expected) << what << ", after the message box";
+        diag::DiagInfo* nested = Open(670);
+        ASSERT_NE(nested, nullptr);
+        EXPECT_NE(win::GetFocus(), expected);
+        diag::CloseDiag(nested);
+        open.pop_back();
+        Events(d);
+        EXPECT_EQ(win::GetActiveWindow(), d->window) << what << ", after the nested dialog";
+        EXPECT_EQ(win::GetFocus(), expected) << what << ", after the nested dialog";
+    };
+    nestedWindowsEnd(win::GetDlgItem(d->window, 820), "a field");
+    EXPECT_EQ(platform::UnansweredMessageBoxes(), 1);
+
+    // A click in the view gives the keyboard to the dialog itself.
+    d->procInfo->paintArgument = d;
+    d->procInfo->paint = NoPaint;
+    win::POINT inView{d->clientRect.right - 20, d->clientRect.bottom - 20};
+    win::ClientToScreen(d->window, &inView);
+    platform::Click(inView.x, inView.y);
+    Events(d);
+    nestedWindowsEnd(d->window, "the view");
+    d->procInfo->paintArgument = nullptr;
+    d->procInfo->paint = nullptr;
 }
 
 TEST_F(DialogTest, RadioClickChecksTheButtonAndTheMenuItem)

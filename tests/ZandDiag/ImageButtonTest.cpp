@@ -114,6 +114,46 @@ TEST_F(DialogTest, EmbeddedDisplayDrawsIntoItsControlAndIsFreedWithTheDialog)
     EXPECT_EQ(d->embeddedDisplay, nullptr);
 }
 
+// The picture stays on screen whatever repaints its control: the control
+// itself, the dialog, or the window over it closing.
+TEST_F(DialogTest, EmbeddedDisplayShowsItsPixelsWheneverItsControlPaints)
+{
+    diag::DiagInfo* d = Open(650);
+    ASSERT_NE(d, nullptr);
+    diag::DisplayInfo* display = diag::BDisplay(d, 880);
+    ASSERT_NE(display, nullptr);
+    diag::ResetSegments(display);
+    for (int32_t y = 0; y < display->height; ++y) {
+        for (int32_t x = 0; x < display->width; ++x)
+            diag::PutPixel(display, x < display->width / 2 ? 0xFF0000 : 0x0000FF);
+        diag::FlushLine(display);
+    }
+    win::HWND control = win::GetDlgItem(d->window, 880);
+    win::RECT r;
+    win::GetWindowRect(control, &r);
+    auto onScreen = [&](int x, int y) { return platform::ReadScreen().at(r.left + x, r.top + y); };
+    const int right = display->width - 1, bottom = display->height - 1;
+    auto shows = [&](const char* after) {
+        platform::RunUntilIdle();
+        EXPECT_EQ(onScreen(0, 0), 0xFF0000u) << after;
+        EXPECT_EQ(onScreen(right, bottom), 0x0000FFu) << after;
+    };
+    shows("the picture made");
+    win::InvalidateRect(control, nullptr, win::TRUE);
+    shows("the control repainted");
+    win::InvalidateRect(d->window, nullptr, win::TRUE);
+    shows("the dialog repainted");
+    diag::DiagInfo* over = Open(610);
+    ASSERT_NE(over, nullptr);
+    win::SetWindowPos(over->window, win::HWND_TOP, r.left, r.top, 0, 0, win::SWP_NOSIZE);
+    platform::RunUntilIdle();
+    ASSERT_NE(onScreen(0, 0), 0xFF0000u) << "covered";
+    diag::CloseDiag(over);
+    shows("the window over it closed");
+    if (const char* dir = std::getenv("OMBRIX_SHOT_DIR"))
+        platform::WritePNG(platform::ReadWindow(d->window), std::string(dir) + "/embedded_display.png");
+}
+
 TEST_F(DialogTest, DumpGadgetPrintsEveryKind)
 {
     diag::DiagInfo* d = Open(600);

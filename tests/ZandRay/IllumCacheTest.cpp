@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -48,14 +50,20 @@ std::vector<IllumRecord> Records(const std::string& path)
 }
 
 struct Illum : ::testing::Test {
-    void TearDown() override { model::SetDefaultOptionsFile(nullptr); }
+    void TearDown() override
+    {
+        model::SetDefaultOptionsFile(nullptr);
+        std::filesystem::remove_all(base);
+    }
     Scene scene;
     Node* root = nullptr;
     std::string base, dir;  // the options folder and the cache folder
     void SetUp() override
     {
         ResetTrace();
-        base = ::testing::TempDir() + "/illum-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // One folder a test and process: other checkouts may run the same test at once.
+        base = ::testing::TempDir() + "/illum-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         mkdir(base.c_str(), 0755);
         // The cache reads its options file "illum" beside the default options file.
         std::string defaults = base + "/default.opt";
