@@ -177,10 +177,12 @@ void TrackRanges(model::GlobalNode* world, TrackNode* track, TargetSet::Span obj
 }
 
 // The undo record: the only block of the track wire's pool, a header, the
-// ranges, then each range's bytes before and after the apply.
+// ranges, then each range's bytes before and after the apply. The block stays
+// for the next apply (the time line runs frame after frame); dropping the
+// record only marks it empty.
 struct UndoHeader {
     uint32_t count;
-    uint32_t reserved;
+    uint32_t valid;
 };
 struct UndoEntry {
     char* where;
@@ -188,12 +190,18 @@ struct UndoEntry {
     uint32_t offset;  // of the bytes before; those after follow
 };
 
-UndoHeader* FindUndo(TrackNode* track)
+UndoHeader* UndoBlock(TrackNode* track)
 {
     model::Wire* w = track->wire;
     if (!w || !w->pool.next || w->pool.next->size < sizeof(UndoHeader))
         return nullptr;
     return reinterpret_cast<UndoHeader*>(w->pool.next + 1);
+}
+
+UndoHeader* FindUndo(TrackNode* track)
+{
+    UndoHeader* u = UndoBlock(track);
+    return u && u->valid ? u : nullptr;
 }
 
 UndoEntry* Entries(UndoHeader* u) { return reinterpret_cast<UndoEntry*>(u + 1); }
@@ -212,10 +220,15 @@ UndoHeader* NewUndo(TrackNode* track, const std::vector<Range>& ranges)
         total += 2 * uint64_t{r.length};
     if (total > 0x7fffffff)
         return nullptr;
-    auto* u = static_cast<UndoHeader*>(model::MemAlloc(&w->pool, static_cast<uint32_t>(total)));
-    if (!u)
-        return nullptr;
+    UndoHeader* u = UndoBlock(track);
+    if (!u || w->pool.next->size < total) {
+        model::MemFreeAll(&w->pool);
+        u = static_cast<UndoHeader*>(model::MemAlloc(&w->pool, static_cast<uint32_t>(total)));
+        if (!u)
+            return nullptr;
+    }
     u->count = static_cast<uint32_t>(ranges.size());
+    u->valid = 1;
     uint32_t offset = 0;
     for (uint32_t i = 0; i < u->count; ++i) {
         Entries(u)[i] = {ranges[i].where, ranges[i].length, offset};
@@ -385,8 +398,8 @@ void UndoTrack(model::GlobalNode* world, TrackNode* track, TargetSet::Span objec
 
 void DropUndo(TrackNode* track)
 {
-    if (model::Wire* w = track->wire)
-        model::MemFreeAll(&w->pool);
+    if (UndoHeader* u = UndoBlock(track))
+        u->valid = 0;
 }
 
 void RedrawObjects(model::GlobalNode* world) { model::ClearWireDrawn(FirstObject(world->objects)); }

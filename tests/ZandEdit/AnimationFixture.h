@@ -140,6 +140,69 @@ protected:
     edit::AnimationNode* animation = nullptr;
 };
 
+inline constexpr int32_t kAnimatedObjects = model::kTrackActive | model::kTrackObjects;
+
+class AnimationWorld : public AnimationTest {
+protected:
+    // Objects, lights and cameras driven by tracks of every kind and target.
+    void BuildScene()
+    {
+        box = AddObject("Box", {5, 5, 0});
+        lid = AddObject("Lid", {5, 5, 10}, box);
+        ball = AddObject("Ball", {-20, 3, 4});
+        spot = model::AllocSpotLight(&pool);
+        model::CopyText(spot->name, "Spot", model::kLightNameSize);
+        spot->spotDirection = {0, 0, -1};
+        model::ListAddTail(&world->lights, spot);
+        lamp = model::AllocPointLight(&pool);
+        model::CopyText(lamp->name, "Lamp", model::kLightNameSize);
+        model::ListAddTail(&world->lights, lamp);
+        front = AddCamera("Front", {0, -300, 50}, {0, 0, 0});
+        side = AddCamera("Side", {300, 0, 50}, {0, 0, 0});
+        constexpr model::KindCode move = model::kKindTrackMove, rotate = model::kKindTrackRotate;
+        constexpr int32_t on = model::kTrackActive;
+        AddTrack(move, on | model::kTrackMark, "", 0, 2, {{0, 0, 0}, {20, 0, 0}, {20, 20, 0}});
+        AddTrack(move, kAnimatedObjects | model::kTrackSubordinates, "BOX", 0, 2, {{0, 0, 0}, {30, 10, 5}});
+        AddTrack(model::kKindTrackScale, kAnimatedObjects, "box", 0.5, 1.5, {{2, 2, 2}, {4, 1, 3}, {1, 1, 1}});
+        AddTrack(rotate, kAnimatedObjects, "Ball", 0, 2, {{-20, 0, 0}, {0, -20, 0}, {20, 0, 0}});
+        AddTrack(rotate, on | model::kTrackLight, "Spot", 0, 2, {{0, 0, 90}, {50, 0, 80}});
+        AddTrack(move, on | model::kTrackLight, "Lamp", 0, 2, {{9, 9, 9}, {-9, 0, 9}});
+        AddTrack(move, on | model::kTrackCamera, "Front", 0, 2, {{0, -300, 50}, {0, -200, 80}});
+        AddTrack(rotate, on | model::kTrackCamera, "Side", 0, 2, {{300, 0, 50}, {0, 300, 60}});
+        edit::AnimRecalc(animation, world);
+    }
+
+    // The targets whose places come back bit for bit: everything but the
+    // camera a Rotate track rebuilds (its frame comes back within rounding).
+    std::vector<unsigned char> TargetBytes() const
+    {
+        std::vector<unsigned char> out = ObjectBytes();
+        auto add = [&](const model::Node* n) {
+            const auto* p = reinterpret_cast<const unsigned char*>(n);
+            out.insert(out.end(), p, p + n->size);
+        };
+        add(spot);
+        add(lamp);
+        add(front);
+        return out;
+    }
+
+    std::vector<unsigned char> ObjectBytes() const
+    {
+        std::vector<unsigned char> out;
+        edit::ForEachPlaceable(edit::FirstObject(world->objects), [&](model::Node* n, model::Wire*) {
+            const auto* p = reinterpret_cast<const unsigned char*>(n);
+            out.insert(out.end(), p, p + n->size);
+        });
+        return out;
+    }
+
+    model::ObjectNode *box = nullptr, *lid = nullptr, *ball = nullptr;
+    model::SpotLight* spot = nullptr;
+    model::PointLight* lamp = nullptr;
+    model::CameraPosition *front = nullptr, *side = nullptr;
+};
+
 inline void ExpectNear(const Vec3& a, const Vec3& b, double tolerance = 1e-3)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
