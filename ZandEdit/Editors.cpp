@@ -1,5 +1,6 @@
 #include "ZandEdit/Editors.h"
 
+#include "ZandEdit/Animation.h"
 #include "ZandEdit/CameraEditor.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/ObjectEditor/ShapeOps.h"
@@ -16,6 +17,7 @@ void RegisterEditors()
     RegisterMaterialCommands();
     AddDiscardHook(ResetCurrentCamera);
     AddSetupHook(ResetCameraCounter);
+    RegisterAnimation();
 }
 
 } // namespace edit

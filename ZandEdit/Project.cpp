@@ -46,6 +46,8 @@ struct Hooks {
     }
 };
 Hooks discardHooks, setupHooks;
+WorldCheck setupChecks[kMaxHooks] = {};
+int setupCheckCount = 0;
 
 model::ObjectNode* FirstObject(model::GlobalNode* world)
 {
@@ -125,6 +127,11 @@ void FreeTree(model::Node* node)
 
 void AddDiscardHook(WorldHook hook) { discardHooks.Add(hook); }
 void AddSetupHook(WorldHook hook) { setupHooks.Add(hook); }
+void AddSetupCheck(WorldCheck check)
+{
+    if (setupCheckCount < kMaxHooks)
+        setupChecks[setupCheckCount++] = check;
+}
 
 void DiscardWorld()
 {
@@ -162,6 +169,11 @@ int SetupWorld()
     model::SelectTree(first, 0);
     views::MakeWireEdges(first);
     views::MakeWirePoints(first);
+    for (int i = 0; i < setupCheckCount; ++i)
+        if (!setupChecks[i]()) {
+            DiscardWorld();
+            return 0;
+        }
     setupHooks.Run();
     return 1;
 }

@@ -165,6 +165,10 @@ int WinMain(int argc, char** argv, int showCommand);
 using WorldHook = void (*)();
 void AddDiscardHook(WorldHook hook);
 void AddSetupHook(WorldHook hook);
+// Checks SetupWorld runs before the setup hooks: one that fails (0) discards
+// the world, and SetupWorld fails.
+using WorldCheck = int (*)();
+void AddSetupCheck(WorldCheck check);
 
 // Projects and files.
 model::GlobalNode* NewWorld();

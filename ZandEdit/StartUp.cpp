@@ -8,6 +8,7 @@
 
 #include "ZandDiag/Display.h"
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/Animation.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "model/Directory.h"
@@ -212,6 +213,7 @@ int ProgramMain(int argc, char** argv)
         RunEditors(shell.applicationWindow, kSceneEditorCommand);
         DiscardWorld();
         views::FreeWirePool();
+        FreeTrackPool();
     }
     views::FreeGridSegments();
     model::SaveOptions("Quinx", model::kQuinxIncludeTable);

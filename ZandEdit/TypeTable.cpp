@@ -1,6 +1,7 @@
 #include "ZandEdit/TypeTable.h"
 
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/AnimationDialogs.h"
 #include "ZandEdit/Bumps.h"
 #include "ZandEdit/CutOuts.h"
 #include "ZandEdit/GeometryDialogs.h"
@@ -41,9 +42,7 @@ model::Node* NewSpot() { return NewSpotLight(); }
 model::Node* NewFog() { return NewNebular(); }
 model::Node* NewLimits() { return NewSuperSampling(); }
 
-// Rows of one class stand together; the table is not sorted by kind. Handlers
-// of the animation kinds are added with their
-// dialogs; until then those rows answer with strings 524 and 525.
+// Rows of one class stand together; the table is not sorted by kind.
 TypeRecord rows[kTypeRowCount + 1] = {
     {0x00010001, nullptr, nullptr, "Punkt"},
     {0x00020001, nullptr, nullptr, "Dreieck"},
@@ -113,14 +112,14 @@ TypeRecord rows[kTypeRowCount + 1] = {
     {0x72000002, nullptr, Create<NewPoint>, nullptr},
     {0x72000001, nullptr, Create<NewArea>, nullptr},
     {0x72000003, nullptr, Create<NewSpot>, nullptr},
-    {0x75000001, nullptr, nullptr, nullptr},
-    {0x75000002, nullptr, nullptr, nullptr},
-    {0x75000003, nullptr, nullptr, nullptr},
+    {0x75000001, Edit<model::TrackNode, TrackDialog>, Create<NewMoveTrack>, nullptr},
+    {0x75000002, Edit<model::TrackNode, TrackDialog>, Create<NewRotateTrack>, nullptr},
+    {0x75000003, Edit<model::TrackNode, TrackDialog>, Create<NewScaleTrack>, nullptr},
     {0x7f000001, Edit<model::SuperSampling, SuperSampleDialog>, Create<NewLimits>, nullptr},
     {0x7f000002, Edit<model::Nebular, FogDialog>, Create<NewFog>, nullptr},
     {0x7f000003, nullptr, nullptr, nullptr},
     {0x7f000004, Edit<model::ModelOptions, OptionsDialog>, nullptr, nullptr},
-    {0x7f000005, nullptr, nullptr, nullptr},
+    {0x7f000005, Edit<model::Animation, AnimOptionsDialog>, nullptr, nullptr},
     {0x7ff01001, nullptr, nullptr, nullptr},
     {0x7ff01002, nullptr, nullptr, nullptr},
     {0x7ff02001, nullptr, nullptr, nullptr},

@@ -92,28 +92,35 @@ int TransformMesh(TriangleMesh* t, const Mat4* m)
     return 1;
 }
 
+// The object's matrix and its shapes (every one, or only the marked ones).
+void MoveObject(ObjectNode* o, const Mat4* m, bool onlyMarked)
+{
+    if (o->shapes.first || (o->objectFlags & kObjectText)) {
+        // The stored matrix itself: a zero matrix (a CSG object's)
+        // stays zero, so its editor keeps working in world coordinates.
+        Mat4 product;
+        MatMult(&o->matrix, m, &product);
+        if (MatIsFinite(&product))
+            o->matrix = product;
+    }
+    if (Wire* w = o->wire)
+        w->flags &= ~kWireStale;
+    for (ShapeNode* s = FirstShape(o); s; s = NextShape(s)) {
+        Wire* sw = s->wire;
+        if (onlyMarked && !(sw && (sw->flags & kWireMarked)))
+            continue;
+        TransformShape(s, m);
+        if (sw)
+            sw->flags &= ~kWireStale;
+    }
+}
+
 void TransformObjects(ObjectNode* first, const Mat4* m)
 {
     for (ObjectNode* o = first; o; o = NextObject(o)) {
         Wire* w = o->wire;
-        if (w && (w->flags & kWireMarked)) {
-            if (o->shapes.first || (o->objectFlags & kObjectText)) {
-                // The stored matrix itself: a zero matrix (a CSG object's)
-                // stays zero, so its editor keeps working in world coordinates.
-                Mat4 product;
-                MatMult(&o->matrix, m, &product);
-                if (MatIsFinite(&product))
-                    o->matrix = product;
-            }
-            w->flags &= ~kWireStale;
-            for (ShapeNode* s = FirstShape(o); s; s = NextShape(s)) {
-                Wire* sw = s->wire;
-                if (sw && (sw->flags & kWireMarked)) {
-                    TransformShape(s, m);
-                    sw->flags &= ~kWireStale;
-                }
-            }
-        }
+        if (w && (w->flags & kWireMarked))
+            MoveObject(o, m, true);
         TransformObjects(FirstObject(o->subObjects), m);
     }
 }
@@ -285,6 +292,12 @@ void TransformMarked(ObjectNode* first, const Mat4* m)
 {
     if (MatIsFinite(m))
         TransformObjects(first, m);
+}
+
+void TransformObject(ObjectNode* object, const Mat4* m)
+{
+    if (object && MatIsFinite(m))
+        MoveObject(object, m, false);
 }
 
 void SetObjectDepths(ObjectNode* first, int32_t depth)

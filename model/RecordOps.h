@@ -47,6 +47,9 @@ int TransformShape(ShapeNode* shape, const Mat4* m);
 // Applies m to every marked object (its matrix) and marked shape of the chain.
 // Object matrices are composed as stored: a zero matrix stays zero.
 void TransformMarked(ObjectNode* first, const Mat4* m);
+// Applies m to one object as TransformMarked does to a marked object whose
+// shapes are all marked: its matrix and every shape; sub-objects stay.
+void TransformObject(ObjectNode* object, const Mat4* m);
 
 void SetObjectDepths(ObjectNode* first, int32_t depth);
 void NestByDepth(ListHead* source, ListHead* destination, int32_t depth, int32_t level);
