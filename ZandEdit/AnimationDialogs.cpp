@@ -1,3 +1,4 @@
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/AnimationDialogs.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ bool ReadOrShow(diag::DiagInfo* d, int32_t id, double old, double* value)
     *value = old;
     if (ReadNumberField(d, id, value))
         return true;
-    SetNumberField(d, id, old);
+    ShowNumberField(d, id, old);
     return false;
 }
 
@@ -194,7 +195,7 @@ int AnimOptionsDialog(diag::DisplayInfo* owner, model::Animation* animation)
     if (!Open(owner, &d, kOptionsDialog))
         return 0;
     diag::BSetCheck(&d, kAnimActive, animation->animFlags & kAnimOn);
-    SetNumberField(&d, kReference, animation->referenceTime);
+    ShowNumberField(&d, kReference, animation->referenceTime);
     diag::BSetRange(&d, kFramesPerSecond, 0, kMaxFramesPerSecond, 0);
     ShowIntegerField(&d, kFramesPerSecond, animation->framesPerSecond);
     diag::BSetRadio(&d, RadioId(kTracksGroup, kTrackRadios + RadioFor(kTrackSettings, animation->trackSetting)));
@@ -222,8 +223,8 @@ int TrackDialog(diag::DisplayInfo* owner, model::TrackNode* track)
     diag::DiagInfo d;
     if (!Open(owner, &d, kTrackDialog))
         return 0;
-    SetNumberField(&d, kStartTime, track->startTime);
-    SetNumberField(&d, kEndTime, track->endTime);
+    ShowNumberField(&d, kStartTime, track->startTime);
+    ShowNumberField(&d, kEndTime, track->endTime);
     diag::BSetText(&d, kTrackName, track->name);
     diag::BSetCheck(&d, kTrackActive, track->trackFlags & model::kTrackActive);
     diag::BSetCheck(&d, kTrackSubordinates, track->trackFlags & model::kTrackSubordinates);
