@@ -1,4 +1,3 @@
-#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/AnimationDialogs.h"
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/Animation.h"
 #include "ZandEdit/ColorPanel.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"

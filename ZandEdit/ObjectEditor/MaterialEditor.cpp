@@ -1,6 +1,5 @@
 // The material editor's dialog (263), its test previews, the loading of
 // material files onto shapes and the registration of its commands.
-#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "ZandDiag/MonoDiag.h"
 #include "ZandDiag/Requesters.h"
 #include "ZandEdit/ColorPanel.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectEditor/MaterialInternal.h"
 #include "ZandEdit/ObjectEditor/ObjectEditor.h"
 #include "ZandEdit/ObjectEditor/ShapeCommands.h"

@@ -6,8 +6,8 @@
 
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
-#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/Browsers.h"
+#include "ZandEdit/DialogFields.h"
 #include "ZandEdit/ObjectEditor/MaterialEditor.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
