@@ -171,13 +171,13 @@ TEST_F(TypesTest, ShapeRowsOpenTheirGeometryDialogs)
 namespace {
 
 // Every row has its edit and create handler except these kinds, which the
-// program cannot edit or create. The material and animation rows are not
-// checked here: their editors come with their own tests.
+// program cannot edit or create.
 TEST(TypeTableHandlers, EveryRowHasItsHandlersWhereItHasAnEditor)
 {
     const std::set<int32_t> noEdit = {
         0x00010001, 0x00020001, 0x00020002,              // points and triangles of meshes
         0x20000001,                                      // picture
+        0x40000001,                                      // Material: edited in the material editor
         0x50000008,                                      // Triangle: made by the grid only
         0x5000000b, 0x50000009, 0x60000000,              // Spline-Curve, Switched off, Object
         0x72000001, 0x72000002, 0x72000003,              // lights: created only
@@ -186,23 +186,16 @@ TEST(TypeTableHandlers, EveryRowHasItsHandlersWhereItHasAnEditor)
     };
     const std::set<int32_t> noCreate = {
         0x00010001, 0x00020001, 0x00020002, 0x20000001, 0x5000000b, 0x50000009, 0x60000000,
-        0x7f000003, 0x7f000004,  // Model options: one per world
+        0x7f000003, 0x7f000004, 0x7f000005,  // Model options and Animation: one per world
         0x7ff01001, 0x7ff01002, 0x7ff02001, 0x7ff02002,
     };
-    const std::set<int32_t> elsewhere = {0x40000001, 0x40000002, 0x40000004,  // materials
-                                         0x75000001, 0x75000002, 0x75000003, 0x7f000005};  // animation
     const TypeRecord* rows = edit::TypeRows();
-    int checked = 0;
     for (int i = 0; i < edit::kTypeRowCount; ++i) {
         const int32_t kind = rows[i].kind;
-        if (elsewhere.count(kind))
-            continue;
         SCOPED_TRACE(testing::Message() << "row " << i << " kind 0x" << std::hex << kind);
         EXPECT_EQ(rows[i].edit != nullptr, !noEdit.count(kind));
         EXPECT_EQ(rows[i].create != nullptr, !noCreate.count(kind));
-        ++checked;
     }
-    EXPECT_EQ(checked, edit::kTypeRowCount - 7);
 }
 
 } // namespace
