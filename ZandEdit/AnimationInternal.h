@@ -43,6 +43,13 @@ void ListTracks(const AnimationNode* animation, std::vector<TrackNode*>* out);
 void CollectTargets(model::GlobalNode* world, const std::vector<TrackNode*>& tracks, bool activeOnly,
                     TargetSet* out);
 
+// The first light named exactly so (lights without a name are skipped), and
+// the first camera position; null when none.
+model::LightNode* FindLight(model::GlobalNode* world, const char* name);
+model::CameraPosition* FindCamera(model::GlobalNode* world, const char* name);
+// ApplyTargets on the given objects, without an undo record.
+void ApplyBody(model::GlobalNode* world, TrackNode* track, TargetSet::Span objects, const model::Mat4* m, double t);
+
 // ApplyTargets on the given objects. With record set the bytes of every
 // target before and after are kept in the track's work record, so that
 // UndoTrack can restore them exactly.

@@ -134,8 +134,10 @@ void AnimRecalc(AnimationNode* animation, model::GlobalNode* world)
         anim::RedrawObjects(world);
         UndoAll(world, tracks, targets, false, animation->referenceTime);
     } else {
-        for (TrackNode* p : tracks)
+        for (TrackNode* p : tracks) {
             p->currentMatrix = model::kIdentity;
+            anim::DropUndo(p);
+        }
     }
     const double fps = animation->framesPerSecond;
     const int32_t frames =

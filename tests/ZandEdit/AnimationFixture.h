@@ -20,6 +20,10 @@
 
 namespace edittest {
 
+using edit::TrackNode;
+using model::kKindTrackMove;
+using model::kKindTrackRotate;
+using model::kKindTrackScale;
 using model::Vec3;
 
 class AnimationTest : public ::testing::Test {

@@ -13,8 +13,6 @@
 namespace edittest {
 namespace {
 
-using edit::TrackNode;
-
 TEST_F(AnimationWorld, EachDamageSwitchesTheTrackOff)
 {
     struct Case {

@@ -5,11 +5,6 @@
 namespace edittest {
 namespace {
 
-using edit::TrackNode;
-using model::kKindTrackMove;
-using model::kKindTrackRotate;
-using model::kKindTrackScale;
-constexpr int32_t kObjects = model::kTrackActive | model::kTrackObjects;
 constexpr int32_t kMark = model::kTrackActive | model::kTrackMark;
 
 TEST(AnimationClamp, Table)
@@ -27,7 +22,7 @@ TEST_F(AnimationTest, FrameCountTable)
         float start, end;
         int32_t fps, frames;
     } cases[] = {{0.5f, 2.0f, 25, 38}, {0.5f, 2.0f, 0, 1}, {0, 1, 25, 25}, {1, 1, 25, 1}, {0.25f, 1, 4, 3}};
-    TrackNode* t = AddTrack(kKindTrackMove, kObjects, "Box", 0, 1, {{0, 0, 0}, {1, 0, 0}});
+    TrackNode* t = AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 0, 1, {{0, 0, 0}, {1, 0, 0}});
     for (const Case& c : cases) {
         t->startTime = c.start;
         t->endTime = c.end;
@@ -43,7 +38,7 @@ TEST_F(AnimationTest, FrameCountTable)
 TEST_F(AnimationTest, ValuesClampToTheInterval)
 {
     model::ObjectNode* box = AddObject("Box", {0, 0, 0});
-    AddTrack(kKindTrackMove, kObjects, "box", 1, 2, {{0, 0, 0}, {140, 140, 0}});
+    AddTrack(kKindTrackMove, kAnimatedObjects, "box", 1, 2, {{0, 0, 0}, {140, 140, 0}});
     edit::AnimRecalc(animation, world);
     struct Case {
         double t;
@@ -59,8 +54,8 @@ TEST_F(AnimationTest, ValuesClampToTheInterval)
 TEST_F(AnimationTest, IntervalOfNoLengthIsConstant)
 {
     model::ObjectNode* box = AddObject("Box", {0, 0, 0});
-    TrackNode* move = AddTrack(kKindTrackMove, kObjects, "Box", 1, 1, {{5, 0, 0}, {9, 9, 9}});
-    TrackNode* scale = AddTrack(kKindTrackScale, kObjects, "Box", 1, 1, {{2, 2, 2}, {7, 7, 7}});
+    TrackNode* move = AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 1, 1, {{5, 0, 0}, {9, 9, 9}});
+    TrackNode* scale = AddTrack(kKindTrackScale, kAnimatedObjects, "Box", 1, 1, {{2, 2, 2}, {7, 7, 7}});
     edit::AnimRecalc(animation, world);
     for (double t : {0.0, 1.0, 3.0}) {
         Vec3 p = {-1, -1, -1};
@@ -76,7 +71,7 @@ TEST_F(AnimationTest, IntervalOfNoLengthIsConstant)
 
 TEST_F(AnimationTest, SplineCircleIsExact)
 {
-    TrackNode* t = NewTrack(kKindTrackMove, kObjects, "Box", 0, 4);
+    TrackNode* t = NewTrack(kKindTrackMove, kAnimatedObjects, "Box", 0, 4);
     const Vec3 centre = {5, -3, 2};
     ASSERT_EQ(edit::SplineCircle(t, centre, {0, 7, 0}), 1);
     EXPECT_EQ(t->path.count, 8);
@@ -105,11 +100,11 @@ TEST_F(AnimationTest, SplineCircleIsExact)
 TEST_F(AnimationTest, LaterMarkTrackWinsForTheTracksAfterIt)
 {
     TrackNode* first = AddTrack(kKindTrackMove, kMark, "", 0, 1, {{10, 0, 0}, {10, 0, 0}});
-    TrackNode* between = AddTrack(kKindTrackScale, kObjects, "Box", 0, 1, {{1, 1, 1}, {1, 1, 1}});
+    TrackNode* between = AddTrack(kKindTrackScale, kAnimatedObjects, "Box", 0, 1, {{1, 1, 1}, {1, 1, 1}});
     TrackNode* second = AddTrack(kKindTrackMove, kMark, "", 0, 1, {{0, 50, 0}, {0, 60, 0}});
-    TrackNode* after = AddTrack(kKindTrackRotate, kObjects, "Box", 0, 1, {{1, 0, 0}, {0, 1, 0}});
+    TrackNode* after = AddTrack(kKindTrackRotate, kAnimatedObjects, "Box", 0, 1, {{1, 0, 0}, {0, 1, 0}});
     TrackNode* inactive = AddTrack(kKindTrackMove, model::kTrackMark, "", 0, 1, {{7, 7, 7}, {7, 7, 7}});
-    TrackNode* last = AddTrack(kKindTrackScale, kObjects, "Box", 0, 1, {{1, 1, 1}, {1, 1, 1}});
+    TrackNode* last = AddTrack(kKindTrackScale, kAnimatedObjects, "Box", 0, 1, {{1, 1, 1}, {1, 1, 1}});
     edit::AnimRecalc(animation, world);
     edit::AnimSetTime(animation, world, 0.5);
     ExpectNear(first->markPoint, {0, 0, 0});
@@ -128,7 +123,7 @@ TEST_F(AnimationTest, LaterMarkTrackWinsForTheTracksAfterIt)
 // path point; at the start the later sample stands in for the earlier one.
 TEST_F(AnimationTest, RotateTrackAtItsStartMatchesAMomentLater)
 {
-    TrackNode* t = NewTrack(kKindTrackRotate, kObjects, "Box", 1, 5);
+    TrackNode* t = NewTrack(kKindTrackRotate, kAnimatedObjects, "Box", 1, 5);
     ASSERT_EQ(edit::SplineCircle(t, {0, 0, 0}, {20, 0, 0}), 1);
     model::MatIdentity(&t->restMatrix);
     model::Mat4 atStart, later;
@@ -146,7 +141,7 @@ TEST_F(AnimationTest, RotateTrackAtItsStartMatchesAMomentLater)
 
 TEST_F(AnimationTest, RotateTrackOfNoLengthYieldsItsRest)
 {
-    TrackNode* t = AddTrack(kKindTrackRotate, kObjects, "Box", 2, 2, {{1, 0, 0}, {0, 1, 0}});
+    TrackNode* t = AddTrack(kKindTrackRotate, kAnimatedObjects, "Box", 2, 2, {{1, 0, 0}, {0, 1, 0}});
     model::MatTranslate(nullptr, &t->restMatrix, {1, 2, 3});
     model::Mat4 m;
     edit::TrackMatrix(animation, t, &m, 2);
@@ -157,9 +152,9 @@ TEST_F(AnimationTest, ReferenceTimeGivesIdentityTransforms)
 {
     AddObject("Box", {0, 0, 0});
     AddTrack(kKindTrackMove, kMark, "", 0, 4, {{0, 0, 0}, {40, 0, 0}});
-    AddTrack(kKindTrackMove, kObjects, "Box", 0, 4, {{0, 0, 0}, {10, 20, 30}, {50, 0, 0}});
-    AddTrack(kKindTrackRotate, kObjects, "Box", 0, 4, {{0, 30, 0}, {30, 30, 0}, {60, 0, 10}});
-    AddTrack(kKindTrackScale, kObjects, "Box", 0, 4, {{3, 3, 3}, {6, 2, 4}});
+    AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 0, 4, {{0, 0, 0}, {10, 20, 30}, {50, 0, 0}});
+    AddTrack(kKindTrackRotate, kAnimatedObjects, "Box", 0, 4, {{0, 30, 0}, {30, 30, 0}, {60, 0, 10}});
+    AddTrack(kKindTrackScale, kAnimatedObjects, "Box", 0, 4, {{3, 3, 3}, {6, 2, 4}});
     animation->referenceTime = 1.5f;
     edit::AnimRecalc(animation, world);
     edit::AnimSetTime(animation, world, 1.5);

@@ -10,12 +10,7 @@
 namespace edittest {
 namespace {
 
-using edit::TrackNode;
-using model::kKindTrackMove;
-using model::kKindTrackRotate;
-using model::kKindTrackScale;
 constexpr int32_t kActive = model::kTrackActive;
-constexpr int32_t kObjects = kActive | model::kTrackObjects;
 
 TEST_F(AnimationWorld, OffThenOnRestoresEveryTargetByteForByte)
 {
@@ -162,11 +157,14 @@ TEST_F(AnimationWorld, CameraTrackDoesNothingBeforeItsStart)
 
 TEST_F(AnimationWorld, PathSlots)
 {
-    AddTrack(kKindTrackMove, kObjects, "Box", 0, 1, {{0, 0, 0}, {1, 0, 0}});
-    AddTrack(kKindTrackMove, kObjects, "Box", 1, 2, {{0, 0, 0}, {1, 0, 0}});   // follows: shares
-    AddTrack(kKindTrackRotate, kObjects, "Box", 2, 3, {{1, 0, 0}, {0, 1, 0}}); // other kind
-    AddTrack(kKindTrackMove, kObjects, "Box", 1.5, 3, {{0, 0, 0}, {1, 0, 0}}); // overlaps the second, follows the first
-    AddTrack(kKindTrackMove, kObjects, "Ball", 3, 4, {{0, 0, 0}, {1, 0, 0}});  // other target
+    // The second follows the first (shares its slot), the third is of another
+    // kind, the fourth overlaps the second but follows the first, the fifth
+    // drives another target.
+    AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 0, 1, {{0, 0, 0}, {1, 0, 0}});
+    AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 1, 2, {{0, 0, 0}, {1, 0, 0}});
+    AddTrack(kKindTrackRotate, kAnimatedObjects, "Box", 2, 3, {{1, 0, 0}, {0, 1, 0}});
+    AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 1.5, 3, {{0, 0, 0}, {1, 0, 0}});
+    AddTrack(kKindTrackMove, kAnimatedObjects, "Ball", 3, 4, {{0, 0, 0}, {1, 0, 0}});
     edit::AnimRecalc(animation, world);
     const int32_t slots[] = {0, 0, 3, 0, 6};
     int i = 0;
@@ -177,7 +175,7 @@ TEST_F(AnimationWorld, PathSlots)
 
 TEST_F(AnimationWorld, ReverseMirrorsInTime)
 {
-    TrackNode* t = AddTrack(kKindTrackMove, kObjects, "Box", 1, 3, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+    TrackNode* t = AddTrack(kKindTrackMove, kAnimatedObjects, "Box", 1, 3, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
     animation->referenceTime = 1;
     edit::AnimRecalc(animation, world);
     edit::AnimReverse(animation, world);
@@ -195,7 +193,7 @@ TEST_F(AnimationWorld, SingularTransformIsNeverApplied)
 {
     AddObject("Box", {5, 5, 0});
     // The Scale track's point equals the mark in x: the x axis would shrink to 0.
-    TrackNode* flat = AddTrack(kKindTrackScale, kObjects, "Box", 0, 1, {{1, 1, 1}, {0, 2, 2}});
+    TrackNode* flat = AddTrack(kKindTrackScale, kAnimatedObjects, "Box", 0, 1, {{1, 1, 1}, {0, 2, 2}});
     edit::AnimRecalc(animation, world);
     const std::vector<unsigned char> modelled = WorldBytes();
     edit::AnimSetTime(animation, world, 1);
@@ -211,7 +209,7 @@ TEST_F(AnimationWorld, PathWithoutWeightsMovesNothing)
 {
     AddObject("Box", {5, 5, 0});
     for (model::KindCode kind : {kKindTrackMove, kKindTrackRotate, kKindTrackScale}) {
-        TrackNode* t = NewTrack(kind, kObjects, "Box", 0, 1);
+        TrackNode* t = NewTrack(kind, kAnimatedObjects, "Box", 0, 1);
         ASSERT_EQ(model::UniformKnots(&t->path, 3, 8, 0), 1);
         ASSERT_EQ(model::ClampKnots(&t->path), 1);
     }
