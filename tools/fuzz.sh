@@ -4,14 +4,14 @@
 # the generated seeds and the files of tests/data and the resources. A target
 # that finds a fault leaves the input in build-fuzz/findings/ and the script
 # fails; the corpora in build-fuzz/corpus/ grow from run to run.
-# Usage: bash tools/fuzz.sh [SECONDS [TARGET...]]   (targets: chunk picture options profile script rc)
+# Usage: bash tools/fuzz.sh [SECONDS [TARGET...]]   (targets: chunk picture options profile script rc cob)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(chunk picture options profile script rc)
+[ ${#targets[@]} -gt 0 ] || targets=(chunk picture options profile script rc cob)
 dir=build-fuzz
 cmake -S . -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOMBRIX_SANITIZE=ON -DOMBRIX_FUZZ=ON -DOMBRIX_TESTS=OFF -DOMBRIX_BENCH=OFF >/dev/null
@@ -25,6 +25,8 @@ cp tests/data/pictures/* "$seeds/picture/"
 rm -f "$seeds/picture/"*.csv
 [ -d tests/data/chunks ] && cp tests/data/chunks/* "$seeds/chunk/"
 cp resources/*.ores tests/*/*.ores tests/data/pictures/*.ppm "$seeds/rc/"
+mkdir -p "$seeds/cob"
+cp tests/data/convert/cob/*.cob "$seeds/cob/"
 
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
