@@ -1,5 +1,6 @@
 #include "views/NibbleBuffer.h"
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -82,35 +83,56 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
         Put(b, x, y, LayerBit(x, code), code & kXor);
 }
 
+namespace {
+
+// Bresenham steps from (x, y) along the major axis, the error starting at half
+// the major difference; a pixel is drawn where bit (remaining steps mod 8) of
+// pattern is set. bit is the layer's bit in an odd pixel's nibble.
+template <bool Steep, bool Toggle>
+void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint32_t pattern,
+          uint8_t bit)
+{
+    const ptrdiff_t rowStep = sy * static_cast<ptrdiff_t>(b->width / 2);
+    ptrdiff_t row = b->rows[y] - b->pixels;
+    uint8_t* const pixels = b->pixels;
+    int32_t error = major / 2;
+    for (int32_t remaining = major; remaining >= 0; --remaining) {
+        const uint8_t m = static_cast<uint8_t>((((pattern >> (remaining & 7)) & 1) * bit) << (4 * (~x & 1)));
+        uint8_t& byte = pixels[row + (x >> 1)];
+        byte = Toggle ? byte ^ m : byte | m;
+        error -= minor;
+        if (error < 0) {
+            error += major;
+            if (Steep)
+                ++x;
+            else
+                row += rowStep;
+        }
+        if (Steep)
+            row += rowStep;
+        else
+            ++x;
+    }
+}
+
+} // namespace
+
 void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
 {
-    if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !LayerBit(0, code))
+    const uint8_t bit = LayerBit(1, code);
+    if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !bit)
         return;
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
     const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
-    const bool steep = dy > dx;
-    const int32_t major = steep ? dy : dx, minor = steep ? dx : dy;
-    const bool dotted = code & kDotted, toggle = code & kXor;
-    int32_t x = x0, y = y0, error = major / 2;
-    for (int32_t remaining = major; remaining >= 0; --remaining) {
-        if (!dotted || ((kDotPattern >> (remaining & 7)) & 1))
-            Put(b, x, y, LayerBit(x, code), toggle);
-        error -= minor;
-        if (error < 0) {
-            error += major;
-            if (steep)
-                ++x;
-            else
-                y += sy;
-        }
-        if (steep)
-            y += sy;
-        else
-            ++x;
-    }
+    const uint32_t pattern = (code & kDotted) ? kDotPattern : 0xff;
+    const bool toggle = code & kXor;
+    if (dy > dx)
+        (toggle ? Walk<true, true> : Walk<true, false>)(b, x0, y0, dy, dx, sy, pattern, bit);
+    else
+        (toggle ? Walk<false, true> : Walk<false, false>)(b, x0, y0, dx, dy, sy, pattern, bit);
 }
 
 void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)

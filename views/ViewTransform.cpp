@@ -1,8 +1,8 @@
 #include "views/ViewTransform.h"
 
 #include <cmath>
+#include <vector>
 
-#include "model/Services.h"
 
 namespace views {
 
@@ -10,10 +10,31 @@ namespace {
 
 ViewTransform gTransform = {kViewPlan, model::kIdentity, model::kIdentity};
 
-void Apply(const Mat4& m, const double in[3], double out[3])
+inline void Apply(const Mat4& m, const double in[3], double out[3])
 {
     for (int r = 0; r < 3; ++r)
         out[r] = m.m[4 * r] * in[0] + m.m[4 * r + 1] * in[1] + m.m[4 * r + 2] * in[2] + m.m[4 * r + 3];
+}
+
+// W applied to a world point in doubles; in the camera view u and v are
+// divided by the depth, and a point at or behind the eye becomes (0, 0, -1).
+inline int ToView(const Mat4& m, bool camera, const float world[3], float view[3])
+{
+    const double p[3] = {world[0], world[1], world[2]};
+    double q[3];
+    Apply(m, p, q);
+    if (camera) {
+        // Depths are floats: one stored as 0.001f is at the limit, not past it.
+        if (!(static_cast<float>(q[2]) > static_cast<float>(kMinViewDepth))) {
+            view[0] = view[1] = 0, view[2] = -1;
+            return 0;
+        }
+        q[0] /= q[2];
+        q[1] /= q[2];
+    }
+    for (int i = 0; i < 3; ++i)
+        view[i] = static_cast<float>(q[i]);
+    return 1;
 }
 
 void SetRow(Mat4* m, int row, double a, double b, double c, double d)
@@ -152,21 +173,7 @@ double FitViewAspect(double a, float origin[3], float size[3])
 
 int WorldToView(const float world[3], float view[3])
 {
-    const double p[3] = {world[0], world[1], world[2]};
-    double q[3];
-    Apply(gTransform.worldToView, p, q);
-    if (gTransform.kind == kViewCamera) {
-        // Depths are floats: one stored as 0.001f is at the limit, not past it.
-        if (!(static_cast<float>(q[2]) > static_cast<float>(kMinViewDepth))) {
-            view[0] = view[1] = 0, view[2] = -1;
-            return 0;
-        }
-        q[0] /= q[2];
-        q[1] /= q[2];
-    }
-    for (int i = 0; i < 3; ++i)
-        view[i] = static_cast<float>(q[i]);
-    return 1;
+    return ToView(gTransform.worldToView, gTransform.kind == kViewCamera, world, view);
 }
 
 int ViewToWorld(const float view[3], float world[3])
@@ -186,9 +193,11 @@ void ProjectWire(Wire* wire)
     if (!wire || (wire->flags & model::kWireProjected))
         return;
     const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    const Mat4 m = gTransform.worldToView;
+    const bool camera = gTransform.kind == kViewCamera;
     if (wire->points && wire->projected)
         for (int32_t i = 0; i < count; ++i)
-            WorldToView(wire->points + 3 * i, wire->projected + 3 * i);
+            ToView(m, camera, wire->points + 3 * i, wire->projected + 3 * i);
     wire->flags |= model::kWireProjected;
     wire->flags &= ~(model::kWireClipped | model::kWireDrawn);
 }
@@ -234,13 +243,6 @@ void ProjectObjects(ObjectNode* first, int state)
 
 void ProjectScene(ObjectNode* first) { ProjectObjects(first, 2); }
 
-int32_t ViewPixel(double value)
-{
-    // Far beyond any view but small enough that clip products fit 64 bits.
-    constexpr double kLimit = 1 << 30;
-    return model::FloatToInt(model::ClampValue(value, -kLimit, kLimit));
-}
-
 int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height)
 {
     const int c0 = PixelCode(*x0, *y0, width, height);
@@ -256,6 +258,20 @@ int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t widt
     return !(PixelCode(*x0, *y0, width, height) | PixelCode(*x1, *y1, width, height));
 }
 
+namespace {
+
+// A projected point as a pixel with its outcode; kBehindEye marks a camera
+// view point that no edge may use.
+struct PointPixel {
+    int32_t x, y, code;
+};
+constexpr int kBehindEye = 16;
+
+// Reused between calls: the pixels of the wire being clipped.
+std::vector<PointPixel> gPixels;
+
+} // namespace
+
 void ClipWireSegments(Wire* wire, const Viewport* vp)
 {
     wire->segmentCount = 0;
@@ -265,22 +281,39 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
         return;
     const int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
     const bool camera = gTransform.kind == kViewCamera;
+    // Edges share their points: each point becomes a pixel once.
+    if (gPixels.size() < static_cast<size_t>(points))
+        gPixels.resize(static_cast<size_t>(points));
+    PointPixel* pixel = gPixels.data();
+    const double hw = vp->halfWidthF, hh = vp->halfHeightF;
+    for (int32_t i = 0; i < points; ++i) {
+        const float* p = wire->projected + 3 * i;
+        PointPixel& q = pixel[i];
+        q.x = ViewPixel(hw * (p[0] + 1.0));
+        q.y = ViewPixel(hh * (1.0 - p[1]));
+        q.code = PixelCode(q.x, q.y, vp->width, vp->height) | (camera && !(p[2] > 0) ? kBehindEye : 0);
+    }
+    const uint16_t* edge = wire->edges;
+    int16_t* out = wire->segments;
     for (int32_t e = 0; e < wire->edgeCount; ++e) {
-        const uint16_t a = wire->edges[2 * e], b = wire->edges[2 * e + 1];
+        const uint16_t a = edge[2 * e], b = edge[2 * e + 1];
         if (a >= points || b >= points)
             continue;
-        const float* pa = wire->projected + 3 * a;
-        const float* pb = wire->projected + 3 * b;
-        if (camera && !(pa[2] > 0 && pb[2] > 0))
-            continue;
-        int64_t x0 = ViewPixel(vp->halfWidthF * (pa[0] + 1.0)), y0 = ViewPixel(vp->halfHeightF * (1.0 - pa[1]));
-        int64_t x1 = ViewPixel(vp->halfWidthF * (pb[0] + 1.0)), y1 = ViewPixel(vp->halfHeightF * (1.0 - pb[1]));
-        if (!ClipSegment(&x0, &y0, &x1, &y1, vp->width, vp->height))
-            continue;
-        int16_t* s = wire->segments + 4 * wire->segmentCount++;
-        s[0] = static_cast<int16_t>(x0), s[1] = static_cast<int16_t>(y0);
-        s[2] = static_cast<int16_t>(x1), s[3] = static_cast<int16_t>(y1);
+        const PointPixel& p = pixel[a];
+        const PointPixel& q = pixel[b];
+        int64_t x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
+        if (p.code | q.code) {
+            // Both outside one side (or behind the eye): dropped without clipping.
+            if ((p.code & q.code) || ((p.code | q.code) & kBehindEye))
+                continue;
+            if (!ClipSegment(&x0, &y0, &x1, &y1, vp->width, vp->height))
+                continue;
+        }
+        out[0] = static_cast<int16_t>(x0), out[1] = static_cast<int16_t>(y0);
+        out[2] = static_cast<int16_t>(x1), out[3] = static_cast<int16_t>(y1);
+        out += 4;
     }
+    wire->segmentCount = static_cast<int32_t>((out - wire->segments) / 4);
     wire->flags |= model::kWireClipped;
     wire->flags &= ~model::kWireDrawn;
 }
