@@ -86,18 +86,18 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
 namespace {
 
 // Bresenham steps from (x, y) along the major axis, the error starting at half
-// the major difference; a pixel is drawn where bit (remaining steps mod 8) of
-// pattern is set. bit is the layer's bit in an odd pixel's nibble.
-template <bool Steep, bool Toggle>
-void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint32_t pattern,
-          uint8_t bit)
+// the major difference; dotted lines draw where bit (remaining steps mod 8) of
+// the dot pattern is set. bit is the layer's bit in an odd pixel's nibble.
+template <bool Steep, bool Toggle, bool Dotted>
+void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
 {
     const ptrdiff_t rowStep = sy * static_cast<ptrdiff_t>(b->width / 2);
     ptrdiff_t row = b->rows[y] - b->pixels;
     uint8_t* const pixels = b->pixels;
     int32_t error = major / 2;
     for (int32_t remaining = major; remaining >= 0; --remaining) {
-        const uint8_t m = static_cast<uint8_t>((((pattern >> (remaining & 7)) & 1) * bit) << (4 * (~x & 1)));
+        const uint8_t on = Dotted ? static_cast<uint8_t>(((kDotPattern >> (remaining & 7)) & 1) * bit) : bit;
+        const auto m = static_cast<uint8_t>(on << (4 * (~x & 1)));
         uint8_t& byte = pixels[row + (x >> 1)];
         byte = Toggle ? byte ^ m : byte | m;
         error -= minor;
@@ -115,11 +115,15 @@ void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, i
     }
 }
 
-} // namespace
+using WalkFunction = void (*)(NibbleBuffer*, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t);
 
-void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+// The walks of a draw code: [steep][toggle][dotted].
+constexpr WalkFunction kWalks[2][2][2] = {
+    {{Walk<false, false, false>, Walk<false, false, true>}, {Walk<false, true, false>, Walk<false, true, true>}},
+    {{Walk<true, false, false>, Walk<true, false, true>}, {Walk<true, true, false>, Walk<true, true, true>}}};
+
+inline void Line(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code, uint8_t bit)
 {
-    const uint8_t bit = LayerBit(1, code);
     if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !bit)
         return;
     if (x1 < x0) {
@@ -127,21 +131,29 @@ void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
         std::swap(y0, y1);
     }
     const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
-    const uint32_t pattern = (code & kDotted) ? kDotPattern : 0xff;
-    const bool toggle = code & kXor;
-    if (dy > dx)
-        (toggle ? Walk<true, true> : Walk<true, false>)(b, x0, y0, dy, dx, sy, pattern, bit);
+    const bool steep = dy > dx;
+    const WalkFunction walk = kWalks[steep][(code & kXor) != 0][(code & kDotted) != 0];
+    if (steep)
+        walk(b, x0, y0, dy, dx, sy, bit);
     else
-        (toggle ? Walk<false, true> : Walk<false, false>)(b, x0, y0, dx, dy, sy, pattern, bit);
+        walk(b, x0, y0, dx, dy, sy, bit);
+}
+
+} // namespace
+
+void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+{
+    Line(b, x0, y0, x1, y1, code, LayerBit(1, code));
 }
 
 void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
 {
     if (!wire->segments)
         return;
+    const uint8_t bit = LayerBit(1, code);
     for (int32_t i = 0; i < wire->segmentCount; ++i) {
         const int16_t* s = wire->segments + 4 * i;
-        NibbleLine(b, s[0], s[1], s[2], s[3], code);
+        Line(b, s[0], s[1], s[2], s[3], code, bit);
     }
 }
 

@@ -83,12 +83,17 @@ int32_t AtLeast(int64_t table, int64_t actual)
 void MeshEdges(ShapeNode* shape, EdgeSink* sink)
 {
     const MeshView m = TakeMesh(shape);
+    const auto limit = static_cast<uint32_t>(m.vertices);
+    // A local sink keeps its counters in registers (the edge stores might alias them).
+    EdgeSink local = *sink;
     for (int32_t t = 0; t < m.triangles; ++t) {
         const int32_t* v = m.triangle[t].vertex;
-        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= m.vertices || v[1] >= m.vertices || v[2] >= m.vertices)
+        if (static_cast<uint32_t>(v[0]) >= limit || static_cast<uint32_t>(v[1]) >= limit ||
+            static_cast<uint32_t>(v[2]) >= limit)
             continue;
-        sink->Add(v[0], v[1]), sink->Add(v[1], v[2]), sink->Add(v[2], v[0]);
+        local.Add(v[0], v[1]), local.Add(v[1], v[2]), local.Add(v[2], v[0]);
     }
+    *sink = local;
 }
 
 void CurveEdges(ShapeNode* shape, EdgeSink* sink)
