@@ -1,5 +1,6 @@
 #include "views/NibbleBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -83,6 +84,22 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
         Put(b, x, y, LayerBit(x, code), code & kXor);
 }
 
+void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t code)
+{
+    const uint8_t bit = LayerBit(1, code);
+    const bool toggle = code & kXor;
+    const int64_t x0 = std::max<int64_t>(int64_t{x} - radius, 0), x1 = std::min<int64_t>(int64_t{x} + radius, b->width - 1);
+    const int64_t y0 = std::max<int64_t>(int64_t{y} - radius, 0), y1 = std::min<int64_t>(int64_t{y} + radius, b->height - 1);
+    for (int64_t row = y0; row <= y1; ++row) {
+        uint8_t* line = b->rows[row];
+        for (int64_t column = x0; column <= x1; ++column) {
+            const auto m = static_cast<uint8_t>(bit << (4 * (~column & 1)));
+            uint8_t& byte = line[column >> 1];
+            byte = toggle ? byte ^ m : byte | m;
+        }
+    }
+}
+
 namespace {
 
 // Bresenham steps from (x, y) along the major axis, the error starting at half
@@ -92,26 +109,26 @@ template <bool Steep, bool Toggle, bool Dotted>
 void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
 {
     const ptrdiff_t rowStep = sy * static_cast<ptrdiff_t>(b->width / 2);
-    ptrdiff_t row = b->rows[y] - b->pixels;
     uint8_t* const pixels = b->pixels;
+    // The byte of (x, y) and the layer bit in its nibble: moving to the next
+    // column swaps the nibble and, from an odd column, moves to the next byte.
+    ptrdiff_t at = (b->rows[y] - pixels) + (x >> 1);
+    uint8_t mask = static_cast<uint8_t>(bit << (4 * (~x & 1)));
+    int32_t odd = x & 1;
     int32_t error = major / 2;
     for (int32_t remaining = major; remaining >= 0; --remaining) {
-        const uint8_t on = Dotted ? static_cast<uint8_t>(((kDotPattern >> (remaining & 7)) & 1) * bit) : bit;
-        const auto m = static_cast<uint8_t>(on << (4 * (~x & 1)));
-        uint8_t& byte = pixels[row + (x >> 1)];
-        byte = Toggle ? byte ^ m : byte | m;
+        if (!Dotted || ((kDotPattern >> (remaining & 7)) & 1))
+            pixels[at] = Toggle ? pixels[at] ^ mask : pixels[at] | mask;
         error -= minor;
-        if (error < 0) {
-            error += major;
-            if (Steep)
-                ++x;
-            else
-                row += rowStep;
+        const bool side = error < 0;
+        error += side ? major : 0;
+        if (Steep ? side : true) {
+            at += odd;
+            odd ^= 1;
+            mask = static_cast<uint8_t>(mask << 4 | mask >> 4);
         }
-        if (Steep)
-            row += rowStep;
-        else
-            ++x;
+        if (Steep ? true : side)
+            at += rowStep;
     }
 }
 
@@ -122,9 +139,14 @@ constexpr WalkFunction kWalks[2][2][2] = {
     {{Walk<false, false, false>, Walk<false, false, true>}, {Walk<false, true, false>, Walk<false, true, true>}},
     {{Walk<true, false, false>, Walk<true, false, true>}, {Walk<true, true, false>, Walk<true, true, true>}}};
 
-inline void Line(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code, uint8_t bit)
+// Draws nothing unless both ends lie inside width x height (the buffer's,
+// passed in so that a caller's loop keeps them in registers).
+inline void Line(NibbleBuffer* b, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 int32_t code, uint8_t bit)
 {
-    if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !bit)
+    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    if (static_cast<uint32_t>(x0) >= w || static_cast<uint32_t>(x1) >= w || static_cast<uint32_t>(y0) >= h ||
+        static_cast<uint32_t>(y1) >= h || !bit)
         return;
     if (x1 < x0) {
         std::swap(x0, x1);
@@ -139,11 +161,40 @@ inline void Line(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1
         walk(b, x0, y0, dx, dy, sy, bit);
 }
 
+// Segments drawn recently by one NibbleSegments call, by a hash of their
+// unordered end points. A solid line set (not toggled) twice changes nothing
+// the second time, and both directions of a solid line cover the same pixels,
+// so an edge that neighbouring triangles share is drawn once.
+struct RecentSegments {
+    static constexpr int kBits = 10;
+    uint64_t key[1 << kBits] = {};
+    uint32_t stamp[1 << kBits] = {};
+    uint32_t now = 0;
+
+    // True when the segment was drawn in this call; else remembers it.
+    bool Seen(uint32_t a, uint32_t b)
+    {
+        const uint64_t k = a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
+        const auto slot = static_cast<uint32_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+        if (stamp[slot] == now && key[slot] == k)
+            return true;
+        stamp[slot] = now, key[slot] = k;
+        return false;
+    }
+    void Next()
+    {
+        if (++now == 0) {  // the stamps wrapped: forget every entry
+            std::memset(stamp, 0, sizeof stamp);
+            now = 1;
+        }
+    }
+};
+
 } // namespace
 
 void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
 {
-    Line(b, x0, y0, x1, y1, code, LayerBit(1, code));
+    Line(b, b->width, b->height, x0, y0, x1, y1, code, LayerBit(1, code));
 }
 
 void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
@@ -151,9 +202,20 @@ void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
     if (!wire->segments)
         return;
     const uint8_t bit = LayerBit(1, code);
-    for (int32_t i = 0; i < wire->segmentCount; ++i) {
-        const int16_t* s = wire->segments + 4 * i;
-        Line(b, s[0], s[1], s[2], s[3], code, bit);
+    const bool solid = !(code & (kXor | kDotted));
+    static RecentSegments recent;
+    recent.Next();
+    const int16_t* const segments = wire->segments;
+    const int32_t count = wire->segmentCount, width = b->width, height = b->height;
+    for (int32_t i = 0; i < count; ++i) {
+        const int16_t* s = segments + 4 * i;
+        if (solid) {
+            uint32_t ends[2];
+            std::memcpy(ends, s, sizeof ends);
+            if (recent.Seen(ends[0], ends[1]))
+                continue;
+        }
+        Line(b, width, height, s[0], s[1], s[2], s[3], code, bit);
     }
 }
 

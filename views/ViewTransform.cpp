@@ -3,18 +3,11 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace views {
 
 namespace {
 
 ViewTransform gTransform = {kViewPlan, model::kIdentity, model::kIdentity};
-
-void Apply(const Mat4& m, const double in[3], double out[3])
-{
-    for (int r = 0; r < 3; ++r)
-        out[r] = m.m[4 * r] * in[0] + m.m[4 * r + 1] * in[1] + m.m[4 * r + 2] * in[2] + m.m[4 * r + 3];
-}
 
 // The top three rows of a matrix in doubles, converted once for many points.
 struct Rows {
@@ -25,6 +18,15 @@ struct Rows {
             m[i] = a.m[i];
     }
 };
+
+// W in doubles, kept with gTransform.
+Rows gWorldToView(model::kIdentity);
+
+void Apply(const Mat4& m, const double in[3], double out[3])
+{
+    for (int r = 0; r < 3; ++r)
+        out[r] = m.m[4 * r] * in[0] + m.m[4 * r + 1] * in[1] + m.m[4 * r + 2] * in[2] + m.m[4 * r + 3];
+}
 
 // W applied to a world point in doubles; in the camera view u and v are
 // divided by the depth, and a point at or behind the eye becomes (0, 0, -1).
@@ -65,6 +67,7 @@ bool StoreTransform(const Mat4& v, int32_t kind)
     gTransform.kind = kind;
     gTransform.viewToWorld = v;
     gTransform.worldToView = w;
+    gWorldToView = Rows(w);
     return true;
 }
 
@@ -184,7 +187,7 @@ double FitViewAspect(double a, float origin[3], float size[3])
 
 int WorldToView(const float world[3], float view[3])
 {
-    return ToView(Rows(gTransform.worldToView), gTransform.kind == kViewCamera, world, view);
+    return ToView(gWorldToView, gTransform.kind == kViewCamera, world, view);
 }
 
 int ViewToWorld(const float view[3], float world[3])
@@ -204,7 +207,7 @@ void ProjectWire(Wire* wire)
     if (!wire || (wire->flags & model::kWireProjected))
         return;
     const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
-    const Rows m(gTransform.worldToView);
+    const Rows m = gWorldToView;
     const bool camera = gTransform.kind == kViewCamera;
     if (wire->points && wire->projected)
         for (int32_t i = 0; i < count; ++i)

@@ -165,3 +165,42 @@ TEST_F(NibbleTest, LinesMatchAPixelByPixelWalk)
     EXPECT_GT(Count(7), 0);
     NibbleFree(&expected, &pool2);
 }
+
+// A wire's segments, many repeated forwards and backwards, against drawing each
+// segment as a line: the same pixels in every draw code, exclusive-or and
+// dotted ones included.
+TEST_F(NibbleTest, SegmentsMatchTheirLinesDrawnOneByOne)
+{
+    model::Pool pool2;
+    NibbleBuffer expected;
+    ASSERT_EQ(NibbleAlloc(&expected, &pool2, 32, 16), 1);
+    std::srand(99);
+    const int32_t codes[] = {0, 1, 2, 0x2001, 0x4000, 0x4002, 0x6001};
+    for (int32_t code : codes) {
+        std::vector<int16_t> segments;
+        for (int n = 0; n < 300; ++n) {
+            const size_t have = segments.size() / 4;
+            if (have && std::rand() % 2) {
+                const int16_t* s = &segments[4 * (std::rand() % have)];
+                const int16_t again[4] = {s[0], s[1], s[2], s[3]};
+                const bool reverse = std::rand() % 2;
+                for (int k = 0; k < 4; ++k)
+                    segments.push_back(again[reverse ? (k + 2) % 4 : k]);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    segments.push_back(static_cast<int16_t>(k % 2 ? std::rand() % 16 : std::rand() % 32));
+            }
+        }
+        model::Wire wire{};
+        wire.segments = segments.data();
+        wire.segmentCount = static_cast<int32_t>(segments.size() / 4);
+        NibbleSegments(&buffer, &wire, code);
+        for (size_t i = 0; i < segments.size(); i += 4)
+            NibbleLine(&expected, segments[i], segments[i + 1], segments[i + 2], segments[i + 3], code);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(NibbleAt(&buffer, x, y), NibbleAt(&expected, x, y)) << code << " at " << x << "," << y;
+    }
+    EXPECT_GT(Count(7), 0);
+    NibbleFree(&expected, &pool2);
+}
