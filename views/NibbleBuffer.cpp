@@ -87,16 +87,28 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
 void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t code)
 {
     const uint8_t bit = LayerBit(1, code);
+    const int64_t x0 = std::max<int64_t>(int64_t{x} - radius, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + radius, b->width - 1);
+    const int64_t y0 = std::max<int64_t>(int64_t{y} - radius, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + radius, b->height - 1);
+    if (x1 < x0 || y1 < y0 || !bit)
+        return;
+    // Whole bytes of the columns x0..x1; the first and last may hold one pixel
+    // of the square only.
+    const int64_t first = x0 >> 1, last = x1 >> 1;
+    const auto both = static_cast<uint8_t>(bit << 4 | bit);
+    const auto head = static_cast<uint8_t>((x0 & 1) ? bit : both);
+    const auto tail = static_cast<uint8_t>((x1 & 1) ? both : bit << 4);
+    const auto start = static_cast<uint8_t>(first == last ? head & tail : head);
     const bool toggle = code & kXor;
-    const int64_t x0 = std::max<int64_t>(int64_t{x} - radius, 0), x1 = std::min<int64_t>(int64_t{x} + radius, b->width - 1);
-    const int64_t y0 = std::max<int64_t>(int64_t{y} - radius, 0), y1 = std::min<int64_t>(int64_t{y} + radius, b->height - 1);
     for (int64_t row = y0; row <= y1; ++row) {
         uint8_t* line = b->rows[row];
-        for (int64_t column = x0; column <= x1; ++column) {
-            const auto m = static_cast<uint8_t>(bit << (4 * (~column & 1)));
-            uint8_t& byte = line[column >> 1];
-            byte = toggle ? byte ^ m : byte | m;
-        }
+        auto apply = [toggle](uint8_t& byte, uint8_t m) { byte = toggle ? byte ^ m : byte | m; };
+        apply(line[first], start);
+        for (int64_t j = first + 1; j < last; ++j)
+            apply(line[j], both);
+        if (last > first)
+            apply(line[last], tail);
     }
 }
 
@@ -106,7 +118,7 @@ namespace {
 // the major difference; dotted lines draw where bit (remaining steps mod 8) of
 // the dot pattern is set. bit is the layer's bit in an odd pixel's nibble.
 template <bool Steep, bool Toggle, bool Dotted>
-void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
+inline void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
 {
     const ptrdiff_t rowStep = sy * static_cast<ptrdiff_t>(b->width / 2);
     uint8_t* const pixels = b->pixels;
@@ -130,35 +142,6 @@ void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, i
         if (Steep ? true : side)
             at += rowStep;
     }
-}
-
-using WalkFunction = void (*)(NibbleBuffer*, int32_t, int32_t, int32_t, int32_t, int32_t, uint8_t);
-
-// The walks of a draw code: [steep][toggle][dotted].
-constexpr WalkFunction kWalks[2][2][2] = {
-    {{Walk<false, false, false>, Walk<false, false, true>}, {Walk<false, true, false>, Walk<false, true, true>}},
-    {{Walk<true, false, false>, Walk<true, false, true>}, {Walk<true, true, false>, Walk<true, true, true>}}};
-
-// Draws nothing unless both ends lie inside width x height (the buffer's,
-// passed in so that a caller's loop keeps them in registers).
-inline void Line(NibbleBuffer* b, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                 int32_t code, uint8_t bit)
-{
-    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    if (static_cast<uint32_t>(x0) >= w || static_cast<uint32_t>(x1) >= w || static_cast<uint32_t>(y0) >= h ||
-        static_cast<uint32_t>(y1) >= h || !bit)
-        return;
-    if (x1 < x0) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-    }
-    const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
-    const bool steep = dy > dx;
-    const WalkFunction walk = kWalks[steep][(code & kXor) != 0][(code & kDotted) != 0];
-    if (steep)
-        walk(b, x0, y0, dy, dx, sy, bit);
-    else
-        walk(b, x0, y0, dx, dy, sy, bit);
 }
 
 // Segments drawn recently by one NibbleSegments call, by a hash of their
@@ -190,11 +173,62 @@ struct RecentSegments {
     }
 };
 
+// Lines up to this many steps cost less to draw again than to look up.
+constexpr int32_t kShortLine = 0;
+
+uint32_t End(int32_t x, int32_t y)
+{
+    return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
+
+// Draws nothing unless both ends lie inside width x height (the buffer's,
+// passed in so that a caller's loop keeps them in registers); with recent
+// (solid lines only), nothing for a long line drawn before in the same call.
+template <bool Toggle, bool Dotted>
+inline void Line(NibbleBuffer* b, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 uint8_t bit, RecentSegments* recent)
+{
+    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    if (static_cast<uint32_t>(x0) >= w || static_cast<uint32_t>(x1) >= w || static_cast<uint32_t>(y0) >= h ||
+        static_cast<uint32_t>(y1) >= h || !bit)
+        return;
+    const int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
+    if (recent && (dx > kShortLine || dy > kShortLine) && recent->Seen(End(x0, y0), End(x1, y1)))
+        return;
+    if (x1 < x0) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    const int32_t sy = y1 > y0 ? 1 : -1;
+    if (dy > dx)
+        Walk<true, Toggle, Dotted>(b, x0, y0, dy, dx, sy, bit);
+    else
+        Walk<false, Toggle, Dotted>(b, x0, y0, dx, dy, sy, bit);
+}
+
+template <bool Toggle, bool Dotted>
+void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t bit)
+{
+    static RecentSegments recent;
+    recent.Next();
+    RecentSegments* const solid = Toggle || Dotted ? nullptr : &recent;
+    const int32_t width = b->width, height = b->height;
+    for (const int16_t* s = segments; s < segments + 4 * count; s += 4)
+        Line<Toggle, Dotted>(b, width, height, s[0], s[1], s[2], s[3], bit, solid);
+}
+
 } // namespace
 
 void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
 {
-    Line(b, b->width, b->height, x0, y0, x1, y1, code, LayerBit(1, code));
+    const uint8_t bit = LayerBit(1, code);
+    const int32_t w = b->width, h = b->height;
+    switch (code & (kXor | kDotted)) {
+    case 0: Line<false, false>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
+    case kDotted: Line<false, true>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
+    case kXor: Line<true, false>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
+    default: Line<true, true>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
+    }
 }
 
 void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
@@ -202,20 +236,11 @@ void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
     if (!wire->segments)
         return;
     const uint8_t bit = LayerBit(1, code);
-    const bool solid = !(code & (kXor | kDotted));
-    static RecentSegments recent;
-    recent.Next();
-    const int16_t* const segments = wire->segments;
-    const int32_t count = wire->segmentCount, width = b->width, height = b->height;
-    for (int32_t i = 0; i < count; ++i) {
-        const int16_t* s = segments + 4 * i;
-        if (solid) {
-            uint32_t ends[2];
-            std::memcpy(ends, s, sizeof ends);
-            if (recent.Seen(ends[0], ends[1]))
-                continue;
-        }
-        Line(b, width, height, s[0], s[1], s[2], s[3], code, bit);
+    switch (code & (kXor | kDotted)) {
+    case 0: Segments<false, false>(b, wire->segments, wire->segmentCount, bit); break;
+    case kDotted: Segments<false, true>(b, wire->segments, wire->segmentCount, bit); break;
+    case kXor: Segments<true, false>(b, wire->segments, wire->segmentCount, bit); break;
+    default: Segments<true, true>(b, wire->segments, wire->segmentCount, bit); break;
     }
 }
 
