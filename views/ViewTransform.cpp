@@ -318,13 +318,16 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
     // Edges share their points: each point becomes a pixel once.
     PointPixel* pixel = table.entry;
     const double hw = vp->halfWidthF, hh = vp->halfHeightF;
+    const int32_t right = vp->width - 1, bottom = vp->height - 1;
     for (int32_t i = 0; i < points; ++i) {
         const float* p = wire->projected + 3 * i;
         PointPixel& q = pixel[i];
         q.x = ViewPixel(hw * (p[0] + 1.0));
         q.y = ViewPixel(hh * (1.0 - p[1]));
         q.packed = Packed(q.x, q.y);
-        q.code = PixelCode(q.x, q.y, vp->width, vp->height) | (camera && !(p[2] > 0) ? kNoPixel : 0);
+        // The bits of PixelCode.
+        q.code = (q.x < 0) | (q.x > right) << 1 | (q.y < 0) << 2 | (q.y > bottom) << 3 |
+                 (camera && !(p[2] > 0) ? kNoPixel : 0);
     }
     for (int32_t i = points; i < table.valid; ++i)
         pixel[i].code = kNoPixel;

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "model/Records.h"
-#include "model/Services.h"
 #include "model/VecMath.h"
 #include "model/Wire.h"
 
@@ -76,7 +75,9 @@ int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t widt
 inline int32_t ViewPixel(double value)
 {
     constexpr double kLimit = 1 << 30;
-    return model::FloatToInt(model::ClampValue(value, -kLimit, kLimit));
+    if (value != value)
+        return 0;
+    return static_cast<int32_t>(value < -kLimit ? -kLimit : (value > kLimit ? kLimit : value));
 }
 
 } // namespace views

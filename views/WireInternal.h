@@ -75,7 +75,22 @@ public:
         }
         ++count_;
     }
+    // The edges (a, b), (b, c), (c, a) of a triangle whose corners all lie
+    // below PointLimit(), as three Add calls would add them.
+    void AddTriangle(uint16_t a, uint16_t b, uint16_t c)
+    {
+        if (out_) {
+            if (count_ + 3 > capacity_) {
+                Add(a, b), Add(b, c), Add(c, a);
+                return;
+            }
+            uint16_t* e = out_ + 2 * count_;
+            e[0] = a, e[1] = b, e[2] = b, e[3] = c, e[4] = c, e[5] = a;
+        }
+        count_ += 3;
+    }
     int32_t Count() const { return count_; }
+    int32_t PointLimit() const { return pointLimit_; }
 
 private:
     uint16_t* out_;
