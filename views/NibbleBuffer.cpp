@@ -100,10 +100,11 @@ void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t
     const auto head = static_cast<uint8_t>((x0 & 1) ? bit : both);
     const auto tail = static_cast<uint8_t>((x1 & 1) ? both : bit << 4);
     const auto start = static_cast<uint8_t>(first == last ? head & tail : head);
-    const bool toggle = code & kXor;
+    // Set: byte | m; toggled: byte ^ m.
+    const uint8_t set = (code & kXor) ? 0 : 0xff, flip = static_cast<uint8_t>(~set);
     for (int64_t row = y0; row <= y1; ++row) {
         uint8_t* line = b->rows[row];
-        auto apply = [toggle](uint8_t& byte, uint8_t m) { byte = toggle ? byte ^ m : byte | m; };
+        auto apply = [set, flip](uint8_t& byte, uint8_t m) { byte = (byte | (m & set)) ^ (m & flip); };
         apply(line[first], start);
         for (int64_t j = first + 1; j < last; ++j)
             apply(line[j], both);
