@@ -115,17 +115,29 @@ void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t
 
 namespace {
 
+// The pixel store as a walk sees it, loaded once per call of a caller's loop.
+struct Canvas {
+    uint8_t* pixels;
+    ptrdiff_t stride;  // bytes per row
+    uint32_t width, height;
+    explicit Canvas(const NibbleBuffer* b)
+        : pixels(b->pixels), stride(b->width / 2), width(static_cast<uint32_t>(b->width)),
+          height(static_cast<uint32_t>(b->height))
+    {
+    }
+};
+
 // Bresenham steps from (x, y) along the major axis, the error starting at half
 // the major difference; dotted lines draw where bit (remaining steps mod 8) of
 // the dot pattern is set. bit is the layer's bit in an odd pixel's nibble.
 template <bool Steep, bool Toggle, bool Dotted>
-inline void Walk(NibbleBuffer* b, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
+inline void Walk(const Canvas& c, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
 {
-    const ptrdiff_t rowStep = sy * static_cast<ptrdiff_t>(b->width / 2);
-    uint8_t* const pixels = b->pixels;
+    const ptrdiff_t rowStep = sy * c.stride;
+    uint8_t* const pixels = c.pixels;
     // The byte of (x, y) and the layer bit in its nibble: moving to the next
     // column swaps the nibble and, from an odd column, moves to the next byte.
-    ptrdiff_t at = (b->rows[y] - pixels) + (x >> 1);
+    ptrdiff_t at = y * c.stride + (x >> 1);
     uint8_t mask = static_cast<uint8_t>(bit << (4 * (~x & 1)));
     int32_t odd = x & 1;
     int32_t error = major / 2;
@@ -174,37 +186,27 @@ struct RecentSegments {
     }
 };
 
-// Lines up to this many steps cost less to draw again than to look up.
-constexpr int32_t kShortLine = 0;
-
-uint32_t End(int32_t x, int32_t y)
-{
-    return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
-}
-
-// Draws nothing unless both ends lie inside width x height (the buffer's,
-// passed in so that a caller's loop keeps them in registers); with recent
-// (solid lines only), nothing for a long line drawn before in the same call.
+// Draws nothing unless both ends lie inside the canvas; with recent (solid
+// lines only), nothing for a line drawn before in the same call. a and b are
+// the ends packed as in a wire's segments (x in the low 16 bits).
 template <bool Toggle, bool Dotted>
-inline void Line(NibbleBuffer* b, int32_t width, int32_t height, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                 uint8_t bit, RecentSegments* recent)
+[[gnu::always_inline]] inline void Line(const Canvas& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t a,
+                                        uint32_t b, uint8_t bit, RecentSegments* recent)
 {
-    const auto w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
-    if (static_cast<uint32_t>(x0) >= w || static_cast<uint32_t>(x1) >= w || static_cast<uint32_t>(y0) >= h ||
-        static_cast<uint32_t>(y1) >= h || !bit)
+    if (static_cast<uint32_t>(x0) >= c.width || static_cast<uint32_t>(x1) >= c.width ||
+        static_cast<uint32_t>(y0) >= c.height || static_cast<uint32_t>(y1) >= c.height)
         return;
-    const int32_t dx = x1 > x0 ? x1 - x0 : x0 - x1, dy = y1 > y0 ? y1 - y0 : y0 - y1;
-    if (recent && (dx > kShortLine || dy > kShortLine) && recent->Seen(End(x0, y0), End(x1, y1)))
+    if (recent && recent->Seen(a, b))
         return;
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    const int32_t sy = y1 > y0 ? 1 : -1;
+    const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
     if (dy > dx)
-        Walk<true, Toggle, Dotted>(b, x0, y0, dy, dx, sy, bit);
+        Walk<true, Toggle, Dotted>(c, x0, y0, dy, dx, sy, bit);
     else
-        Walk<false, Toggle, Dotted>(b, x0, y0, dx, dy, sy, bit);
+        Walk<false, Toggle, Dotted>(c, x0, y0, dx, dy, sy, bit);
 }
 
 template <bool Toggle, bool Dotted>
@@ -213,9 +215,12 @@ void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t b
     static RecentSegments recent;
     recent.Next();
     RecentSegments* const solid = Toggle || Dotted ? nullptr : &recent;
-    const int32_t width = b->width, height = b->height;
-    for (const int16_t* s = segments; s < segments + 4 * count; s += 4)
-        Line<Toggle, Dotted>(b, width, height, s[0], s[1], s[2], s[3], bit, solid);
+    const Canvas canvas(b);
+    for (const int16_t* s = segments; s < segments + 4 * count; s += 4) {
+        uint32_t ends[2];
+        std::memcpy(ends, s, sizeof ends);
+        Line<Toggle, Dotted>(canvas, s[0], s[1], s[2], s[3], ends[0], ends[1], bit, solid);
+    }
 }
 
 } // namespace
@@ -223,12 +228,14 @@ void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t b
 void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
 {
     const uint8_t bit = LayerBit(1, code);
-    const int32_t w = b->width, h = b->height;
+    if (!bit)
+        return;
+    const Canvas c(b);
     switch (code & (kXor | kDotted)) {
-    case 0: Line<false, false>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
-    case kDotted: Line<false, true>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
-    case kXor: Line<true, false>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
-    default: Line<true, true>(b, w, h, x0, y0, x1, y1, bit, nullptr); break;
+    case 0: Line<false, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    case kDotted: Line<false, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    case kXor: Line<true, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    default: Line<true, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
     }
 }
 
@@ -237,6 +244,8 @@ void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
     if (!wire->segments)
         return;
     const uint8_t bit = LayerBit(1, code);
+    if (!bit)
+        return;
     switch (code & (kXor | kDotted)) {
     case 0: Segments<false, false>(b, wire->segments, wire->segmentCount, bit); break;
     case kDotted: Segments<false, true>(b, wire->segments, wire->segmentCount, bit); break;
