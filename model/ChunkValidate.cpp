@@ -63,11 +63,18 @@ bool CheckMesh(const Rec& r)
     const int64_t triangles = r.I(144), vertices = r.I(148);
     if (triangles < 0 || vertices < 0 || 176 + 24 * (vertices + triangles) != r.size)
         return false;
-    const uint32_t first = kMeshVerticesOffset + 24 * static_cast<uint32_t>(vertices);
-    for (uint32_t t = 0; t < static_cast<uint32_t>(triangles); ++t)
-        for (uint32_t k = 0; k < 3; ++k)
-            if (!Fits(r.I(first + 24 * t + 4 * k), 0, vertices - 1))
-                return false;
+    // Every corner index in 0..vertices - 1: one unsigned compare each.
+    const uint32_t limit = static_cast<uint32_t>(vertices);
+    const char* t = r.p + kMeshVerticesOffset + 24 * static_cast<uint32_t>(vertices);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(triangles); ++i, t += 24) {
+        uint32_t v[3];
+        std::memcpy(v, t, sizeof v);
+        if (r.swap)
+            for (uint32_t& k : v)
+                k = __builtin_bswap32(k);
+        if ((v[0] >= limit) | (v[1] >= limit) | (v[2] >= limit))
+            return false;
+    }
     return true;
 }
 

@@ -1,10 +1,8 @@
 #include "model/Services.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "platform/kernel/Kernel.h"
 
@@ -87,31 +85,11 @@ int IsNaN(double value)
     return ((bits >> 23) & 0xff) == 255 && (bits & 0x7fffff) != 0;
 }
 
-double ClampValue(double x, double lo, double hi)
-{
-    if (x < lo)
-        return lo;
-    if (x > hi)
-        return hi;
-    return x;
-}
-
 void SwapFloats(float* a, float* b)
 {
     float t = *a;
     *a = *b;
     *b = t;
-}
-
-int32_t FloatToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 int32_t StopWatchTime()

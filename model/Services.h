@@ -27,12 +27,29 @@ int StrNCmpNoCase(const char* a, const char* b, int n);
 int StrCmpNoCase(const char* a, const char* b);
 
 int IsNaN(double value);
-double ClampValue(double x, double lo, double hi);
+// Inline: called per coordinate when wires are projected and clipped.
+inline double ClampValue(double x, double lo, double hi)
+{
+    if (x < lo)
+        return lo;
+    if (x > hi)
+        return hi;
+    return x;
+}
 void SwapFloats(float* a, float* b);
 
 // Conversion of a float that may be huge, infinite or NaN to a 32-bit integer:
 // clamped to the int32 range, NaN gives 0.
-int32_t FloatToInt(double value);
+inline int32_t FloatToInt(double value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
 
 // Stop-watch: hundredths of a second since start-up, their difference, and the
 // text of a time in hundredths as "%4ld:%02ld,%02ld" (into at least 16 bytes).

@@ -1,5 +1,7 @@
 #include "views/NibbleBuffer.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -82,34 +84,158 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
         Put(b, x, y, LayerBit(x, code), code & kXor);
 }
 
-void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t code)
 {
-    if (!Inside(b, x0, y0) || !Inside(b, x1, y1) || !LayerBit(0, code))
+    const uint8_t bit = LayerBit(1, code);
+    const int64_t x0 = std::max<int64_t>(int64_t{x} - radius, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + radius, b->width - 1);
+    const int64_t y0 = std::max<int64_t>(int64_t{y} - radius, 0);
+    const int64_t y1 = std::min<int64_t>(int64_t{y} + radius, b->height - 1);
+    if (x1 < x0 || y1 < y0 || !bit)
+        return;
+    // Whole bytes of the columns x0..x1; the first and last may hold one pixel
+    // of the square only.
+    const int64_t first = x0 >> 1, last = x1 >> 1;
+    const auto both = static_cast<uint8_t>(bit << 4 | bit);
+    const auto head = static_cast<uint8_t>((x0 & 1) ? bit : both);
+    const auto tail = static_cast<uint8_t>((x1 & 1) ? both : bit << 4);
+    const auto start = static_cast<uint8_t>(first == last ? head & tail : head);
+    // Set: byte | m; toggled: byte ^ m.
+    const uint8_t set = (code & kXor) ? 0 : 0xff, flip = static_cast<uint8_t>(~set);
+    for (int64_t row = y0; row <= y1; ++row) {
+        uint8_t* line = b->rows[row];
+        auto apply = [set, flip](uint8_t& byte, uint8_t m) { byte = (byte | (m & set)) ^ (m & flip); };
+        apply(line[first], start);
+        for (int64_t j = first + 1; j < last; ++j)
+            apply(line[j], both);
+        if (last > first)
+            apply(line[last], tail);
+    }
+}
+
+namespace {
+
+// The pixel store as a walk sees it, loaded once per call of a caller's loop.
+struct Canvas {
+    uint8_t* pixels;
+    ptrdiff_t stride;  // bytes per row
+    uint32_t width, height;
+    explicit Canvas(const NibbleBuffer* b)
+        : pixels(b->pixels), stride(b->width / 2), width(static_cast<uint32_t>(b->width)),
+          height(static_cast<uint32_t>(b->height))
+    {
+    }
+};
+
+// Bresenham steps from (x, y) along the major axis, the error starting at half
+// the major difference; dotted lines draw where bit (remaining steps mod 8) of
+// the dot pattern is set. bit is the layer's bit in an odd pixel's nibble.
+template <bool Steep, bool Toggle, bool Dotted>
+inline void Walk(const Canvas& c, int32_t x, int32_t y, int32_t major, int32_t minor, int32_t sy, uint8_t bit)
+{
+    const ptrdiff_t rowStep = sy * c.stride;
+    uint8_t* const pixels = c.pixels;
+    // The byte of (x, y) and the layer bit in its nibble: moving to the next
+    // column swaps the nibble and, from an odd column, moves to the next byte.
+    ptrdiff_t at = y * c.stride + (x >> 1);
+    uint8_t mask = static_cast<uint8_t>(bit << (4 * (~x & 1)));
+    int32_t odd = x & 1;
+    int32_t error = major / 2;
+    for (int32_t remaining = major; remaining >= 0; --remaining) {
+        if (!Dotted || ((kDotPattern >> (remaining & 7)) & 1))
+            pixels[at] = Toggle ? pixels[at] ^ mask : pixels[at] | mask;
+        error -= minor;
+        const bool side = error < 0;
+        error += side ? major : 0;
+        if (Steep ? side : true) {
+            at += odd;
+            odd ^= 1;
+            mask = static_cast<uint8_t>(mask << 4 | mask >> 4);
+        }
+        if (Steep ? true : side)
+            at += rowStep;
+    }
+}
+
+// Segments drawn recently by one NibbleSegments call, by a hash of their
+// unordered end points. A solid line set (not toggled) twice changes nothing
+// the second time, and both directions of a solid line cover the same pixels,
+// so an edge that neighbouring triangles share is drawn once.
+struct RecentSegments {
+    static constexpr int kBits = 10;
+    uint64_t key[1 << kBits] = {};
+    uint32_t stamp[1 << kBits] = {};
+    uint32_t now = 0;
+
+    // True when the segment was drawn in this call; else remembers it.
+    bool Seen(uint32_t a, uint32_t b)
+    {
+        const uint64_t k = a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
+        const auto slot = static_cast<uint32_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+        if (stamp[slot] == now && key[slot] == k)
+            return true;
+        stamp[slot] = now, key[slot] = k;
+        return false;
+    }
+    void Next()
+    {
+        if (++now == 0) {  // the stamps wrapped: forget every entry
+            std::memset(stamp, 0, sizeof stamp);
+            now = 1;
+        }
+    }
+};
+
+// Draws nothing unless both ends lie inside the canvas; with recent (solid
+// lines only), nothing for a line drawn before in the same call. a and b are
+// the ends packed as in a wire's segments (x in the low 16 bits).
+template <bool Toggle, bool Dotted>
+[[gnu::always_inline]] inline void Line(const Canvas& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t a,
+                                        uint32_t b, uint8_t bit, RecentSegments* recent)
+{
+    if (static_cast<uint32_t>(x0) >= c.width || static_cast<uint32_t>(x1) >= c.width ||
+        static_cast<uint32_t>(y0) >= c.height || static_cast<uint32_t>(y1) >= c.height)
+        return;
+    if (recent && recent->Seen(a, b))
         return;
     if (x1 < x0) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
     const int32_t dx = x1 - x0, dy = y1 > y0 ? y1 - y0 : y0 - y1, sy = y1 > y0 ? 1 : -1;
-    const bool steep = dy > dx;
-    const int32_t major = steep ? dy : dx, minor = steep ? dx : dy;
-    const bool dotted = code & kDotted, toggle = code & kXor;
-    int32_t x = x0, y = y0, error = major / 2;
-    for (int32_t remaining = major; remaining >= 0; --remaining) {
-        if (!dotted || ((kDotPattern >> (remaining & 7)) & 1))
-            Put(b, x, y, LayerBit(x, code), toggle);
-        error -= minor;
-        if (error < 0) {
-            error += major;
-            if (steep)
-                ++x;
-            else
-                y += sy;
-        }
-        if (steep)
-            y += sy;
-        else
-            ++x;
+    if (dy > dx)
+        Walk<true, Toggle, Dotted>(c, x0, y0, dy, dx, sy, bit);
+    else
+        Walk<false, Toggle, Dotted>(c, x0, y0, dx, dy, sy, bit);
+}
+
+template <bool Toggle, bool Dotted>
+void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t bit)
+{
+    static RecentSegments recent;
+    recent.Next();
+    RecentSegments* const solid = Toggle || Dotted ? nullptr : &recent;
+    const Canvas canvas(b);
+    for (const int16_t* s = segments; s < segments + 4 * count; s += 4) {
+        uint32_t ends[2];
+        std::memcpy(ends, s, sizeof ends);
+        Line<Toggle, Dotted>(canvas, s[0], s[1], s[2], s[3], ends[0], ends[1], bit, solid);
+    }
+}
+
+} // namespace
+
+void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code)
+{
+    const uint8_t bit = LayerBit(1, code);
+    if (!bit)
+        return;
+    const Canvas c(b);
+    switch (code & (kXor | kDotted)) {
+    case 0: Line<false, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    case kDotted: Line<false, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    case kXor: Line<true, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    default: Line<true, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
     }
 }
 
@@ -117,9 +243,14 @@ void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
 {
     if (!wire->segments)
         return;
-    for (int32_t i = 0; i < wire->segmentCount; ++i) {
-        const int16_t* s = wire->segments + 4 * i;
-        NibbleLine(b, s[0], s[1], s[2], s[3], code);
+    const uint8_t bit = LayerBit(1, code);
+    if (!bit)
+        return;
+    switch (code & (kXor | kDotted)) {
+    case 0: Segments<false, false>(b, wire->segments, wire->segmentCount, bit); break;
+    case kDotted: Segments<false, true>(b, wire->segments, wire->segmentCount, bit); break;
+    case kXor: Segments<true, false>(b, wire->segments, wire->segmentCount, bit); break;
+    default: Segments<true, true>(b, wire->segments, wire->segmentCount, bit); break;
     }
 }
 

@@ -30,6 +30,9 @@ void NibbleClear(NibbleBuffer* buffer, int32_t mask);
 // Draw codes as the view front end: layer in bits 0-2, 0x2000 dotted,
 // 0x4000 exclusive-or. Pixels outside the buffer are not written.
 void NibblePoint(NibbleBuffer* buffer, int32_t x, int32_t y, int32_t code);
+// NibblePoint for every pixel of the square x - radius .. x + radius,
+// y - radius .. y + radius (each pixel once).
+void NibbleSquare(NibbleBuffer* buffer, int32_t x, int32_t y, int32_t radius, int32_t code);
 // Bresenham between both end points (included); dotted lines draw two
 // pixels on, two off, counted from the end.
 void NibbleLine(NibbleBuffer* buffer, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code);

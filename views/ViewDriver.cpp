@@ -155,8 +155,12 @@ void DrawObject(ViewInfo* view, model::Wire* wire, int32_t code)
 
 void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
 {
-    for (int32_t dy = -2; dy <= 2; ++dy)
-        for (int32_t dx = -2; dx <= 2; ++dx)
+    // Editors draw tens of thousands of handles a frame: the nibble driver
+    // fills the square in one go, the same pixels as point by point.
+    if (NibbleMarker(view, x, y, code))
+        return;
+    for (int32_t dy = -kMarkerRadius; dy <= kMarkerRadius; ++dy)
+        for (int32_t dx = -kMarkerRadius; dx <= kMarkerRadius; ++dx)
             DrawPoint(view, x + dx, y + dy, code);
 }
 

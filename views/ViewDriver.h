@@ -95,6 +95,9 @@ void DrawViewText(ViewInfo* view, int32_t x, int32_t y, const char* text, int32_
 // Clips the wire first unless its clipped flag is set; nothing when it was
 // drawn in this frame; sets the drawn flag.
 void DrawObject(ViewInfo* view, model::Wire* wire, int32_t code);
+// A filled square of points 2 * kMarkerRadius + 1 wide centred on the pixel,
+// points outside the view left out.
+inline constexpr int32_t kMarkerRadius = 2;
 void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code);
 void DrawCorner(ViewInfo* view, const int32_t a[2], const int32_t b[2], int32_t code);
 // The window point relative to the view, clamped into it; 0 (and 0, 0) for

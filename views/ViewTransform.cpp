@@ -1,8 +1,7 @@
 #include "views/ViewTransform.h"
 
 #include <cmath>
-
-#include "model/Services.h"
+#include <cstring>
 
 namespace views {
 
@@ -10,10 +9,45 @@ namespace {
 
 ViewTransform gTransform = {kViewPlan, model::kIdentity, model::kIdentity};
 
+// The top three rows of a matrix in doubles, converted once for many points.
+struct Rows {
+    double m[12];
+    explicit Rows(const Mat4& a)
+    {
+        for (int i = 0; i < 12; ++i)
+            m[i] = a.m[i];
+    }
+};
+
+// W in doubles, kept with gTransform.
+Rows gWorldToView(model::kIdentity);
+
 void Apply(const Mat4& m, const double in[3], double out[3])
 {
     for (int r = 0; r < 3; ++r)
         out[r] = m.m[4 * r] * in[0] + m.m[4 * r + 1] * in[1] + m.m[4 * r + 2] * in[2] + m.m[4 * r + 3];
+}
+
+// W applied to a world point in doubles; in the camera view u and v are
+// divided by the depth, and a point at or behind the eye becomes (0, 0, -1).
+inline int ToView(const Rows& w, bool camera, const float world[3], float view[3])
+{
+    const double x = world[0], y = world[1], z = world[2];
+    const double* m = w.m;
+    double u = m[0] * x + m[1] * y + m[2] * z + m[3];
+    double v = m[4] * x + m[5] * y + m[6] * z + m[7];
+    const double d = m[8] * x + m[9] * y + m[10] * z + m[11];
+    if (camera) {
+        // Depths are floats: one stored as 0.001f is at the limit, not past it.
+        if (!(static_cast<float>(d) > static_cast<float>(kMinViewDepth))) {
+            view[0] = view[1] = 0, view[2] = -1;
+            return 0;
+        }
+        u /= d;
+        v /= d;
+    }
+    view[0] = static_cast<float>(u), view[1] = static_cast<float>(v), view[2] = static_cast<float>(d);
+    return 1;
 }
 
 void SetRow(Mat4* m, int row, double a, double b, double c, double d)
@@ -33,6 +67,7 @@ bool StoreTransform(const Mat4& v, int32_t kind)
     gTransform.kind = kind;
     gTransform.viewToWorld = v;
     gTransform.worldToView = w;
+    gWorldToView = Rows(w);
     return true;
 }
 
@@ -152,21 +187,7 @@ double FitViewAspect(double a, float origin[3], float size[3])
 
 int WorldToView(const float world[3], float view[3])
 {
-    const double p[3] = {world[0], world[1], world[2]};
-    double q[3];
-    Apply(gTransform.worldToView, p, q);
-    if (gTransform.kind == kViewCamera) {
-        // Depths are floats: one stored as 0.001f is at the limit, not past it.
-        if (!(static_cast<float>(q[2]) > static_cast<float>(kMinViewDepth))) {
-            view[0] = view[1] = 0, view[2] = -1;
-            return 0;
-        }
-        q[0] /= q[2];
-        q[1] /= q[2];
-    }
-    for (int i = 0; i < 3; ++i)
-        view[i] = static_cast<float>(q[i]);
-    return 1;
+    return ToView(gWorldToView, gTransform.kind == kViewCamera, world, view);
 }
 
 int ViewToWorld(const float view[3], float world[3])
@@ -186,9 +207,11 @@ void ProjectWire(Wire* wire)
     if (!wire || (wire->flags & model::kWireProjected))
         return;
     const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    const Rows m = gWorldToView;
+    const bool camera = gTransform.kind == kViewCamera;
     if (wire->points && wire->projected)
         for (int32_t i = 0; i < count; ++i)
-            WorldToView(wire->points + 3 * i, wire->projected + 3 * i);
+            ToView(m, camera, wire->points + 3 * i, wire->projected + 3 * i);
     wire->flags |= model::kWireProjected;
     wire->flags &= ~(model::kWireClipped | model::kWireDrawn);
 }
@@ -234,13 +257,6 @@ void ProjectObjects(ObjectNode* first, int state)
 
 void ProjectScene(ObjectNode* first) { ProjectObjects(first, 2); }
 
-int32_t ViewPixel(double value)
-{
-    // Far beyond any view but small enough that clip products fit 64 bits.
-    constexpr double kLimit = 1 << 30;
-    return model::FloatToInt(model::ClampValue(value, -kLimit, kLimit));
-}
-
 int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height)
 {
     const int c0 = PixelCode(*x0, *y0, width, height);
@@ -256,6 +272,38 @@ int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t widt
     return !(PixelCode(*x0, *y0, width, height) | PixelCode(*x1, *y1, width, height));
 }
 
+namespace {
+
+// A projected point as a pixel, its outcode, and the pixel packed as the two
+// 16-bit integers of a segment end. kNoPixel marks a point no edge may use:
+// behind the eye in the camera view, or beyond the wire's points.
+struct PointPixel {
+    int32_t x, y;
+    uint32_t packed;
+    int32_t code;
+};
+constexpr int kNoPixel = 16;
+constexpr int32_t kPointIndices = 1 << 16;
+
+// Pixels of the wire being clipped, indexed by any 16-bit point index:
+// entries from valid on have kNoPixel.
+struct PixelTable {
+    PointPixel entry[kPointIndices];
+    int32_t valid = 0;
+    PixelTable()
+    {
+        for (PointPixel& p : entry)
+            p = {0, 0, 0, kNoPixel};
+    }
+};
+
+uint32_t Packed(int32_t x, int32_t y)
+{
+    return static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+}
+
+} // namespace
+
 void ClipWireSegments(Wire* wire, const Viewport* vp)
 {
     wire->segmentCount = 0;
@@ -263,24 +311,49 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
             (model::kWireProjected | model::kWireEdges) ||
         !wire->edges || !wire->segments || !wire->projected)
         return;
-    const int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    static PixelTable table;
+    int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+    points = points < kPointIndices ? points : kPointIndices;
     const bool camera = gTransform.kind == kViewCamera;
+    // Edges share their points: each point becomes a pixel once.
+    PointPixel* pixel = table.entry;
+    const double hw = vp->halfWidthF, hh = vp->halfHeightF;
+    const int32_t right = vp->width - 1, bottom = vp->height - 1;
+    for (int32_t i = 0; i < points; ++i) {
+        const float* p = wire->projected + 3 * i;
+        PointPixel& q = pixel[i];
+        q.x = ViewPixel(hw * (p[0] + 1.0));
+        q.y = ViewPixel(hh * (1.0 - p[1]));
+        q.packed = Packed(q.x, q.y);
+        // The bits of PixelCode.
+        q.code = (q.x < 0) | (q.x > right) << 1 | (q.y < 0) << 2 | (q.y > bottom) << 3 |
+                 (camera && !(p[2] > 0) ? kNoPixel : 0);
+    }
+    for (int32_t i = points; i < table.valid; ++i)
+        pixel[i].code = kNoPixel;
+    table.valid = points;
+    const uint16_t* edge = wire->edges;
+    int16_t* out = wire->segments;
     for (int32_t e = 0; e < wire->edgeCount; ++e) {
-        const uint16_t a = wire->edges[2 * e], b = wire->edges[2 * e + 1];
-        if (a >= points || b >= points)
+        const PointPixel& p = pixel[edge[2 * e]];
+        const PointPixel& q = pixel[edge[2 * e + 1]];
+        if (!(p.code | q.code)) {
+            std::memcpy(out, &p.packed, 4);
+            std::memcpy(out + 2, &q.packed, 4);
+            out += 4;
             continue;
-        const float* pa = wire->projected + 3 * a;
-        const float* pb = wire->projected + 3 * b;
-        if (camera && !(pa[2] > 0 && pb[2] > 0))
+        }
+        // Both outside one side, or an unusable point: dropped without clipping.
+        if ((p.code & q.code) || ((p.code | q.code) & kNoPixel))
             continue;
-        int64_t x0 = ViewPixel(vp->halfWidthF * (pa[0] + 1.0)), y0 = ViewPixel(vp->halfHeightF * (1.0 - pa[1]));
-        int64_t x1 = ViewPixel(vp->halfWidthF * (pb[0] + 1.0)), y1 = ViewPixel(vp->halfHeightF * (1.0 - pb[1]));
+        int64_t x0 = p.x, y0 = p.y, x1 = q.x, y1 = q.y;
         if (!ClipSegment(&x0, &y0, &x1, &y1, vp->width, vp->height))
             continue;
-        int16_t* s = wire->segments + 4 * wire->segmentCount++;
-        s[0] = static_cast<int16_t>(x0), s[1] = static_cast<int16_t>(y0);
-        s[2] = static_cast<int16_t>(x1), s[3] = static_cast<int16_t>(y1);
+        out[0] = static_cast<int16_t>(x0), out[1] = static_cast<int16_t>(y0);
+        out[2] = static_cast<int16_t>(x1), out[3] = static_cast<int16_t>(y1);
+        out += 4;
     }
+    wire->segmentCount = static_cast<int32_t>((out - wire->segments) / 4);
     wire->flags |= model::kWireClipped;
     wire->flags &= ~model::kWireDrawn;
 }

@@ -70,7 +70,14 @@ void ClipWireSegments(Wire* wire, const Viewport* viewport);
 // interpolation); returns 1 with the end points moved inside, 0 when dropped.
 int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height);
 
-// Pixel of a view coordinate, clamped far outside any view before converting.
-int32_t ViewPixel(double value);
+// Pixel of a view coordinate, clamped far outside any view (but small enough
+// that clip products fit 64 bits) before converting.
+inline int32_t ViewPixel(double value)
+{
+    constexpr double kLimit = 1 << 30;
+    if (value != value)
+        return 0;
+    return static_cast<int32_t>(value < -kLimit ? -kLimit : (value > kLimit ? kLimit : value));
+}
 
 } // namespace views

@@ -37,7 +37,13 @@ inline D3 ToD3(const model::Vec3& v) { return {v.x, v.y, v.z}; }
 class PointSink {
 public:
     explicit PointSink(Wire* wire) : wire_(wire) {}
-    void Add(D3 p);
+    void Add(D3 p)
+    {
+        if (count_ >= wire_->pointCapacity || !wire_->points)
+            return;
+        float* q = wire_->points + 3 * count_++;
+        q[0] = static_cast<float>(p.x), q[1] = static_cast<float>(p.y), q[2] = static_cast<float>(p.z);
+    }
     void AddFloats(const float* p) { Add({p[0], p[1], p[2]}); }
     int32_t Count() const { return count_; }
     // Sets the wire's point count, grid shape and the points-built flag.
@@ -56,8 +62,35 @@ public:
         : out_(out), capacity_(capacity), pointLimit_(pointLimit)
     {
     }
-    void Add(int32_t a, int32_t b);
+    // Inline: meshes add three edges per triangle, twice.
+    void Add(int32_t a, int32_t b)
+    {
+        if (a < 0 || b < 0 || a >= pointLimit_ || b >= pointLimit_)
+            return;
+        if (out_) {
+            if (count_ >= capacity_)
+                return;
+            out_[2 * count_] = static_cast<uint16_t>(a);
+            out_[2 * count_ + 1] = static_cast<uint16_t>(b);
+        }
+        ++count_;
+    }
+    // The edges (a, b), (b, c), (c, a) of a triangle whose corners all lie
+    // below PointLimit(), as three Add calls would add them.
+    void AddTriangle(uint16_t a, uint16_t b, uint16_t c)
+    {
+        if (out_) {
+            if (count_ + 3 > capacity_) {
+                Add(a, b), Add(b, c), Add(c, a);
+                return;
+            }
+            uint16_t* e = out_ + 2 * count_;
+            e[0] = a, e[1] = b, e[2] = b, e[3] = c, e[4] = c, e[5] = a;
+        }
+        count_ += 3;
+    }
     int32_t Count() const { return count_; }
+    int32_t PointLimit() const { return pointLimit_; }
 
 private:
     uint16_t* out_;

@@ -1,6 +1,7 @@
 // Points and edges of triangle meshes and spline shapes. Their counts come
 // from the records, so each is checked against the record's size before it
 // sizes an array or indexes the record.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -83,12 +84,23 @@ int32_t AtLeast(int64_t table, int64_t actual)
 void MeshEdges(ShapeNode* shape, EdgeSink* sink)
 {
     const MeshView m = TakeMesh(shape);
+    // Triangles with a corner beyond the usable vertices are left out. Corners
+    // below the sink's point limit as well need no test per edge; the edges of
+    // a triangle reaching past the limit (a wire sized for fewer vertices) are
+    // tested one by one.
+    const auto vertices = static_cast<uint32_t>(m.vertices);
+    const auto limit = std::min(vertices, static_cast<uint32_t>(sink->PointLimit()));
+    // A local sink keeps its counters in registers (the edge stores might alias them).
+    EdgeSink local = *sink;
     for (int32_t t = 0; t < m.triangles; ++t) {
         const int32_t* v = m.triangle[t].vertex;
-        if (v[0] < 0 || v[1] < 0 || v[2] < 0 || v[0] >= m.vertices || v[1] >= m.vertices || v[2] >= m.vertices)
-            continue;
-        sink->Add(v[0], v[1]), sink->Add(v[1], v[2]), sink->Add(v[2], v[0]);
+        const auto a = static_cast<uint32_t>(v[0]), b = static_cast<uint32_t>(v[1]), c = static_cast<uint32_t>(v[2]);
+        if (a < limit && b < limit && c < limit)
+            local.AddTriangle(static_cast<uint16_t>(a), static_cast<uint16_t>(b), static_cast<uint16_t>(c));
+        else if (a < vertices && b < vertices && c < vertices)
+            local.Add(v[0], v[1]), local.Add(v[1], v[2]), local.Add(v[2], v[0]);
     }
+    *sink = local;
 }
 
 void CurveEdges(ShapeNode* shape, EdgeSink* sink)

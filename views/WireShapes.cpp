@@ -94,15 +94,18 @@ bool IsPole(const Sample& s) { return std::fabs(4.0 * s.value - 1) >= 1; }
 void GridEdges(EdgeSink* sink, const Grid& g, const bool* skipRow)
 {
     const int32_t r = g.rows;
+    // A local sink keeps its counters in registers (the edge stores might alias them).
+    EdgeSink local = *sink;
     for (int32_t col = 0; col < g.columns; ++col) {
         if (col < g.columns - 1 || g.open)
             for (int32_t k = 0; k + 1 < r; ++k)
-                sink->Add(col * r + k, col * r + k + 1);
+                local.Add(col * r + k, col * r + k + 1);
         if (col < g.columns - 1)
             for (int32_t k = 0; k < r; ++k)
                 if (!skipRow[k])
-                    sink->Add(col * r + k, (col + 1) * r + k);
+                    local.Add(col * r + k, (col + 1) * r + k);
     }
+    *sink = local;
 }
 
 void EllipsoidEdges(ShapeNode* shape, EdgeSink* sink)

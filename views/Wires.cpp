@@ -211,33 +211,12 @@ bool ExtentEmpty(const Wire* wire)
     return !(x[2] >= x[0]) || !(x[3] >= x[1]);
 }
 
-void PointSink::Add(D3 p)
-{
-    if (count_ >= wire_->pointCapacity || !wire_->points)
-        return;
-    float* q = wire_->points + 3 * count_++;
-    q[0] = static_cast<float>(p.x), q[1] = static_cast<float>(p.y), q[2] = static_cast<float>(p.z);
-}
-
 void PointSink::Finish(int32_t columns, int32_t rows)
 {
     wire_->pointCount = count_;
     wire_->columns = columns;
     wire_->rows = rows;
     wire_->flags |= model::kWirePoints;
-}
-
-void EdgeSink::Add(int32_t a, int32_t b)
-{
-    if (a < 0 || b < 0 || a >= pointLimit_ || b >= pointLimit_)
-        return;
-    if (out_) {
-        if (count_ >= capacity_)
-            return;
-        out_[2 * count_] = static_cast<uint16_t>(a);
-        out_[2 * count_ + 1] = static_cast<uint16_t>(b);
-    }
-    ++count_;
 }
 
 void BuildOwnedEdges(ShapeNode* shape, EdgeBuilder builder)

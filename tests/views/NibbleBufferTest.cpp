@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "views/NibbleBuffer.h"
@@ -124,4 +125,82 @@ TEST_F(NibbleTest, NothingIsWrittenOutsideTheBuffer)
     wire.segmentCount = 2;
     NibbleSegments(&buffer, &wire, 1);
     EXPECT_EQ(Count(2), 64);
+}
+
+// The lines of the buffer against a plain Bresenham that sets one pixel at a
+// time through NibblePoint, over seeded random lines and draw codes.
+TEST_F(NibbleTest, LinesMatchAPixelByPixelWalk)
+{
+    model::Pool pool2;
+    NibbleBuffer expected;
+    ASSERT_EQ(NibbleAlloc(&expected, &pool2, 32, 16), 1);
+    std::srand(1234);
+    const int32_t codes[] = {0, 1, 2, 0x2000, 0x2001, 0x4002, 0x6000, 0x6001};
+    for (int n = 0; n < 2000; ++n) {
+        int32_t x0 = std::rand() % 32, y0 = std::rand() % 16, x1 = std::rand() % 32, y1 = std::rand() % 16;
+        const int32_t code = codes[std::rand() % 8];
+        NibbleLine(&buffer, x0, y0, x1, y1, code);
+        if (x1 < x0)
+            std::swap(x0, x1), std::swap(y0, y1);
+        const int32_t dx = x1 - x0, dy = std::abs(y1 - y0), sy = y1 > y0 ? 1 : -1;
+        const bool steep = dy > dx;
+        const int32_t major = steep ? dy : dx, minor = steep ? dx : dy;
+        int32_t x = x0, y = y0, error = major / 2;
+        for (int32_t remaining = major; remaining >= 0; --remaining) {
+            if (!(code & 0x2000) || ((0xcc >> (remaining & 7)) & 1))
+                NibblePoint(&expected, x, y, code & 0x4007);
+            error -= minor;
+            if (error < 0) {
+                error += major;
+                (steep ? x : y) += steep ? 1 : sy;
+            }
+            (steep ? y : x) += steep ? sy : 1;
+        }
+        if (n % 97 == 0)
+            NibbleClear(&buffer, n % 8), NibbleClear(&expected, n % 8);
+    }
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            ASSERT_EQ(NibbleAt(&buffer, x, y), NibbleAt(&expected, x, y)) << x << "," << y;
+    EXPECT_GT(Count(7), 0);
+    NibbleFree(&expected, &pool2);
+}
+
+// A wire's segments, many repeated forwards and backwards, against drawing each
+// segment as a line: the same pixels in every draw code, exclusive-or and
+// dotted ones included.
+TEST_F(NibbleTest, SegmentsMatchTheirLinesDrawnOneByOne)
+{
+    model::Pool pool2;
+    NibbleBuffer expected;
+    ASSERT_EQ(NibbleAlloc(&expected, &pool2, 32, 16), 1);
+    std::srand(99);
+    const int32_t codes[] = {0, 1, 2, 0x2001, 0x4000, 0x4002, 0x6001};
+    for (int32_t code : codes) {
+        std::vector<int16_t> segments;
+        for (int n = 0; n < 300; ++n) {
+            const size_t have = segments.size() / 4;
+            if (have && std::rand() % 2) {
+                const int16_t* s = &segments[4 * (std::rand() % have)];
+                const int16_t again[4] = {s[0], s[1], s[2], s[3]};
+                const bool reverse = std::rand() % 2;
+                for (int k = 0; k < 4; ++k)
+                    segments.push_back(again[reverse ? (k + 2) % 4 : k]);
+            } else {
+                for (int k = 0; k < 4; ++k)
+                    segments.push_back(static_cast<int16_t>(k % 2 ? std::rand() % 16 : std::rand() % 32));
+            }
+        }
+        model::Wire wire{};
+        wire.segments = segments.data();
+        wire.segmentCount = static_cast<int32_t>(segments.size() / 4);
+        NibbleSegments(&buffer, &wire, code);
+        for (size_t i = 0; i < segments.size(); i += 4)
+            NibbleLine(&expected, segments[i], segments[i + 1], segments[i + 2], segments[i + 3], code);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(NibbleAt(&buffer, x, y), NibbleAt(&expected, x, y)) << code << " at " << x << "," << y;
+    }
+    EXPECT_GT(Count(7), 0);
+    NibbleFree(&expected, &pool2);
 }

@@ -74,6 +74,35 @@ TEST(NibbleDriver, ShowMergesTheLayersInTheirColours)
     view->driver->CloseView(view);
 }
 
+// Markers filled straight into the buffer against their 25 points drawn one by
+// one: inside, across every edge and corner, far outside, set and toggled.
+TEST(NibbleDriver, MarkersSetTheSamePixelsAsTheirPoints)
+{
+    ViewInfo* fast = NibbleOpenView(0, 0, 16, 8, nullptr);
+    ViewInfo* slow = NibbleOpenView(0, 0, 16, 8, nullptr);
+    ASSERT_TRUE(fast && slow);
+    const int32_t at[][2] = {{7, 4}, {0, 0}, {15, 7}, {1, 6}, {16, 3}, {17, 3}, {-2, -2}, {-3, 4}, {8, 100}, {14, -1}};
+    const int32_t codes[] = {0, 1, 2, 0x4000, 0x4002, 0x2001};
+    for (int32_t code : codes)
+        for (const auto& p : at) {
+            DrawMarker(fast, p[0], p[1], code);
+            for (int32_t dy = -2; dy <= 2; ++dy)
+                for (int32_t dx = -2; dx <= 2; ++dx)
+                    DrawPoint(slow, p[0] + dx, p[1] + dy, code);
+        }
+    const NibbleBuffer& a = static_cast<NibbleView*>(fast->driverData)->buffer;
+    const NibbleBuffer& b = static_cast<NibbleView*>(slow->driverData)->buffer;
+    int32_t drawn = 0;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 16; ++x) {
+            ASSERT_EQ(NibbleAt(&a, x, y), NibbleAt(&b, x, y)) << x << "," << y;
+            drawn += NibbleAt(&a, x, y) != 0;
+        }
+    EXPECT_GT(drawn, 20);
+    fast->driver->CloseView(fast);
+    slow->driver->CloseView(slow);
+}
+
 TEST(NibbleDriver, ScreenshotOfASmallWorld)
 {
     views_test::TestWorld world;

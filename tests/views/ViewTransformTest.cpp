@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "ViewFixtures.h"
 #include "views/ViewTransform.h"
@@ -243,4 +245,65 @@ TEST(ViewTransform, ProjectSceneCullsByBoxButProjectsTheObjectWire)
     EXPECT_TRUE(outside->wire->flags & model::kWireProjected);
     EXPECT_TRUE(s3->wire->flags & model::kWireProjected);
     FreeWirePool();
+}
+
+// Clipping a whole wire against clipping each edge alone (pixels of both ends,
+// then ClipSegment), over seeded random wires: points inside, outside, far off,
+// non-finite and behind the eye, edges naming points the wire lacks, wires of
+// shrinking and growing point counts one after the other, both view kinds.
+TEST(ViewTransform, ClipWireSegmentsMatchesClippingEachEdgeAlone)
+{
+    std::mt19937 random(20240611);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    const float special[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(), 1e30f, -1e12f, 1.0f, -1.0f};
+    auto coordinate = [&]() -> float {
+        const int kind = static_cast<int>(random() % 20);
+        if (kind == 0)
+            return special[random() % 7];
+        return static_cast<float>(kind < 4 ? uniform(-40, 40) : uniform(-1.6, 1.6));
+    };
+    for (int round = 0; round < 300; ++round) {
+        const bool camera = round % 2;
+        if (camera)
+            SetCamera();
+        else
+            SetPlan(0, 0, 0, 100, 100, 100);
+        const int32_t points = 1 + static_cast<int32_t>(random() % 400), edges = static_cast<int32_t>(random() % 600);
+        std::vector<float> projected(3 * static_cast<size_t>(points));
+        for (int32_t i = 0; i < points; ++i) {
+            projected[3 * i] = coordinate(), projected[3 * i + 1] = coordinate();
+            projected[3 * i + 2] = static_cast<float>(uniform(-0.5, 2));
+        }
+        std::vector<uint16_t> edge(2 * static_cast<size_t>(edges));
+        for (uint16_t& e : edge)
+            e = static_cast<uint16_t>(random() % 16 == 0 ? random() % 65536 : random() % (points + 8));
+        Viewport vp;
+        SetViewport(&vp, 8 + static_cast<int32_t>(random() % 700), 1 + static_cast<int32_t>(random() % 500));
+        std::vector<int16_t> expected;
+        for (int32_t e = 0; e < edges; ++e) {
+            const uint16_t a = edge[2 * e], b = edge[2 * e + 1];
+            if (a >= points || b >= points)
+                continue;
+            const float* pa = &projected[3 * a];
+            const float* pb = &projected[3 * b];
+            if (camera && !(pa[2] > 0 && pb[2] > 0))
+                continue;
+            int64_t x0 = ViewPixel(vp.halfWidthF * (pa[0] + 1.0)), y0 = ViewPixel(vp.halfHeightF * (1.0 - pa[1]));
+            int64_t x1 = ViewPixel(vp.halfWidthF * (pb[0] + 1.0)), y1 = ViewPixel(vp.halfHeightF * (1.0 - pb[1]));
+            if (ClipSegment(&x0, &y0, &x1, &y1, vp.width, vp.height))
+                for (int64_t v : {x0, y0, x1, y1})
+                    expected.push_back(static_cast<int16_t>(v));
+        }
+        model::Wire wire{};
+        std::vector<int16_t> segments(4 * static_cast<size_t>(edges) + 1);
+        wire.projected = projected.data(), wire.edges = edge.data(), wire.segments = segments.data();
+        wire.pointCount = wire.pointCapacity = points;
+        wire.edgeCount = edges;
+        wire.flags = model::kWireEdges | model::kWirePoints | model::kWireProjected;
+        ClipWireSegments(&wire, &vp);
+        ASSERT_EQ(wire.segmentCount * 4, static_cast<int32_t>(expected.size())) << "round " << round;
+        segments.resize(expected.size());
+        ASSERT_EQ(segments, expected) << "round " << round;
+    }
 }

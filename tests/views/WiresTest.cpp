@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "ViewFixtures.h"
 #include "platform/kernel/Kernel.h"
@@ -340,6 +341,24 @@ TEST_F(WiresTest, DamagedCountsDrawNothing)
     for (model::ShapeNode* s : {static_cast<model::ShapeNode*>(mesh), static_cast<model::ShapeNode*>(lying),
                                 static_cast<model::ShapeNode*>(net), static_cast<model::ShapeNode*>(curve)})
         ExpectSound(s->wire);
+}
+
+// A mesh with more vertices than its wire was sized for keeps every triangle
+// side whose two ends the wire holds.
+TEST_F(WiresTest, MeshSidesBeyondTheWireCapacityAreLeftOutOneByOne)
+{
+    model::TriangleMesh* mesh = world.AddMesh(object, 4, 3);
+    auto* t = model::At<model::MeshTriangle>(mesh, model::kMeshVerticesOffset + 4 * 24);
+    t[0] = {{0, 1, 2}, {}};
+    t[1] = {{1, 2, 3}, {}};
+    t[2] = {{3, 0, 1}, {}};
+    Build();
+    ASSERT_EQ(mesh->wire->edgeCount, 9);
+    mesh->wire->pointCapacity = 3;  // sized before the fourth vertex came
+    mesh->wire->flags &= ~model::kWireEdges;
+    MakeWireEdges(First());
+    const std::vector<uint16_t> edges(mesh->wire->edges, mesh->wire->edges + 2 * mesh->wire->edgeCount);
+    EXPECT_EQ(edges, (std::vector<uint16_t>{0, 1, 1, 2, 2, 0, 1, 2, 0, 1}));
 }
 
 TEST_F(WiresTest, KindsWithoutAGeneratorBeep)
