@@ -511,7 +511,6 @@ int OpenCameraEditor(CameraWindow& win)
     }
     InitCameraList(World());
     BuildRows(d);
-    DisableMissingCommands(d);
     DisableMissingEditors(d);
     diag::BDisable(d, 804);
     diag::BSetRadio(d, kCameraEditorCommand);

@@ -197,9 +197,4 @@ int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor)
     return 0;
 }
 
-void DisableMissingCommands(diag::DiagInfo* dialog)
-{
-    DisableMissingEditors(dialog);
-}
-
 } // namespace edit

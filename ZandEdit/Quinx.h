@@ -109,8 +109,6 @@ int32_t RunEditors(diag::DisplayInfo* applicationWindow, int32_t command);
 // program as Exit does (with its question). Returns 0 to stay in the editor, else
 // 806, 807, 813 or the command of the editor to switch to.
 int32_t MainCommand(diag::DisplayInfo* owner, int32_t command, int32_t editor);
-// Disables the menu items and toolbar icons of the commands that are not built.
-void DisableMissingCommands(diag::DiagInfo* dialog);
 
 // The file requesters' filter tables; descriptions from the string table.
 enum FilterTable : int32_t {

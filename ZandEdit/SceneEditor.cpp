@@ -458,7 +458,6 @@ int OpenSceneEditor(diag::DiagInfo* dialog)
     int32_t point[2];
     SetView(dialog, s.view, point, shell.world, views::kViewCamera);
     Redraw();
-    DisableMissingCommands(dialog);
     DisableMissingEditors(dialog);
     ShowTransformFields(dialog, s.mode);
     diag::BSetRadio(dialog, kSceneEditorCommand);

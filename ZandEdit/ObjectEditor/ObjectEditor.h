@@ -14,9 +14,8 @@ namespace edit {
 
 inline constexpr int32_t kObjectEditorDialog = 238;
 
-// Status fields: the current shape's kind and the pointer's coordinates.
+// Status field of the current shape's kind.
 inline constexpr int32_t kShapeKindField = 2901;
-inline constexpr int32_t kPointerFieldX = 120, kPointerFieldY = 121, kPointerFieldZ = 122;
 
 // Commands of the window (menu items, buttons, toolbar icons).
 enum ObjectEditorCommand : int32_t {
