@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 #include <cmath>
 #include <vector>
@@ -48,7 +50,7 @@ struct CSG : ::testing::Test {
     void SetUp() override
     {
         ResetTrace();
-        model::SetLogPath(::testing::TempDir() + "/csg.log");
+        model::SetLogPath(::testing::TempDir() + "/csg-" + std::to_string(getpid()) + ".log");  // one log a test process
         root = scene.Global();
         obj = scene.Object(root, {-100, -100, -100}, {200, 200, 200}, true);
     }

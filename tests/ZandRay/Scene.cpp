@@ -5,6 +5,8 @@
 #include "model/Services.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 namespace raytest {
 namespace {
@@ -171,7 +173,7 @@ Node* Scene::Mesh(Node* object, int32_t vertices, int32_t triangles)
 
 void ResetTrace()
 {
-    model::SetLogPath(::testing::TempDir() + "/ray-tests.log");
+    model::SetLogPath(::testing::TempDir() + "/ray-tests-" + std::to_string(getpid()) + ".log");  // one log a test process
     gTrace = TraceState{};
     gRender = RenderSettings{};
     gRender.minimumDistance = 0.001f;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +30,7 @@ struct Lit : ::testing::Test {
     void SetUp() override
     {
         ResetTrace();
-        model::SetLogPath(::testing::TempDir() + "/tracer.log");
+        model::SetLogPath(::testing::TempDir() + "/tracer-" + std::to_string(getpid()) + ".log");  // one log a test process
     }
     void Build(int32_t kind, float ambient)
     {
