@@ -14,10 +14,12 @@ using namespace raytest;
 
 namespace {
 
-// A 2 x 2 PPM: white, black / red, white (rows top first).
+// A 2 x 2 PPM: white, black / red, white (rows top first). One file a test:
+// ctest runs the tests of this file side by side.
 std::string TwoByTwo()
 {
-    std::string path = ::testing::TempDir() + "/mask-2x2.ppm";
+    std::string path = ::testing::TempDir() + "/mask-2x2-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ppm";
     std::ofstream f(path, std::ios::binary);
     f << "P6\n2 2\n255\n";
     const unsigned char px[12] = {255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255};
