@@ -9,6 +9,7 @@
 #include "ZandEdit/Quinx.h"
 #include "platform/FileDialog.h"
 #include "platform/InputScript.h"
+#include "platform/Presenter.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "resources/Resources.h"
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
 {
     platform::AddResourceModule(resources::ProgramResources());
     platform::InstallCommonDialogs();
-    if (argc >= 3 && std::strcmp(argv[1], "--script") == 0) {
+    const bool scripted = argc >= 3 && std::strcmp(argv[1], "--script") == 0;
+    if (scripted) {
         std::string error;
         if (!platform::QueueInputScriptFile(argv[2], &error)) {
             std::fprintf(stderr, "ombrix: %s\n", error.c_str());
@@ -33,5 +35,19 @@ int main(int argc, char** argv)
         return 1;
     }
     edit::RegisterEditors();
-    return edit::WinMain(argc, argv, 1);
+    const int code = edit::WinMain(argc, argv, 1);
+    if (!scripted)
+        return code;
+    // A scripted run fails when a step could not act (a control that was not
+    // there, a dialog nobody answered) or the program ended before the script.
+    int failed = 0;
+    for (const std::string& f : platform::InputScriptFailures()) {
+        std::fprintf(stderr, "ombrix: input script: %s\n", f.c_str());
+        failed = 1;
+    }
+    if (size_t left = platform::PendingInputSteps()) {
+        std::fprintf(stderr, "ombrix: input script: %zu step(s) not played\n", left);
+        failed = 1;
+    }
+    return code != 0 ? code : failed ? 3 : 0;
 }

@@ -114,6 +114,49 @@ TEST_F(ShapeDialogsTest, CSGObjectsChooseFromTheCSGKindsAndEditTheirModes)
     EXPECT_EQ(kernel::BeepCount(), 1);
 }
 
+// Shapes > Last, Previous, First and Next (each by the first letter of its
+// name) step the current shape, named in the editor's status field, after the
+// current shape got another kind (Functions > Transform, confirmed): a new
+// record at the head, in the middle and at the end, and one retyped in place.
+TEST_F(ShapeDialogsTest, ShapeStepsByTheirLettersGoOnAfterAConversion)
+{
+    struct Case {
+        int index;           // of the converted shape in sphere, cylinder, box, area
+        int button;          // the new kind in Shape Select
+        const char* kind;    // its name
+    };
+    const Case cases[] = {{1, 2904, "Sphere"}, {1, 2906, "Cone"}, {3, 2905, "Cylinder"}, {0, 2908, "Box"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        object = NewObject(false, "Steps");
+        for (KindCode kind : {kShapeSphere, kShapeCylinder, kShapeBox, kShapeArea})
+            Add<ShapeNode>(edit::CreateByType(nullptr, edit::FindType(kClassShape | kind)));
+        Wire();
+        std::vector<std::string> names = {"Sphere", "Cylinder", "Box", "Area"}, shown;
+        names[c.index] = c.kind;
+        auto step = [&](char item) {
+            RunScript(std::string("keydown MENU\nkey S\nkeyup MENU\ntype ") + item + "\n");
+            Step([&shown] {
+                auto* g = static_cast<diag::FillTextGadget*>(
+                    diag::FindControl(edit::ObjectEditorWindow(), edit::kShapeKindField, diag::infoFillText));
+                std::string text = g && g->buffer ? g->buffer : "";
+                shown.push_back(text.erase(text.find_last_not_of(' ') + 1));
+            });
+        };
+        for (int i = 0; i < c.index; ++i)
+            step('n');
+        RunScript("keydown MENU\nkey U\nkeyup MENU\ntype t\ncontrol 243 " + std::to_string(c.button) +
+                  "\ncontrol 243 100\nkey RETURN\n");
+        Step([&shown] { shown.clear(); });
+        for (char item : {'l', 'p', 'f', 'n'})
+            step(item);
+        RunScript(kLeaveEditor);
+        edit::ObjectEditor(object);
+        EXPECT_EQ(shown, (std::vector<std::string>{names[3], names[2], names[0], names[1]}));
+        EXPECT_EQ(model::TypeName(Shape(c.index)->kind), std::string(c.kind));
+    }
+}
+
 TEST_F(ShapeDialogsTest, CSGModeNeedsACSGObjectWithShapes)
 {
     EXPECT_EQ(edit::EditCSGMode(edit::shell.applicationWindow, object), nullptr);
