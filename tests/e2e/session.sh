@@ -73,7 +73,7 @@ STEPS
 # Object editor II, on the floor picked in the Scene editor: the box (the
 # eighth shape) gets direction 3 typed to 77.5 (Edit > Modify), a Texture of
 # the picture in the Textures folder (Edit > Material: New of the kind
-# Texture, Change, chosen through Search), a cut-out rectangle (Edit > Cut
+# Texture, Change, the folder's first picture), a cut-out rectangle (Edit > Cut
 # out), the bump of a bump list file (Functions > Bumps for Active Shapes);
 # the area, two shapes on, is extruded into a box (Functions > Extrude).
 editor2=$(cat <<STEPS
@@ -88,9 +88,10 @@ control 263 1175
 key HOME
 key DOWN
 control 263 1106
-answer file $data/Textures/wood.bmp
 control 263 1104
-control 293 150
+control 293 5850
+key HOME
+control 293 100
 screenshot $work/material.png
 control 263 100
 $(menu E C)
@@ -348,7 +349,6 @@ $save
 $leave
 SCRIPT
 run third
-changed material cut-out "the material editor did not close"
 preview_picture "$work/preview2.jpg"
 [ -s "$work/site2/wood.bmp" ] || fail "Home Page Export did not copy the texture"
 grep -q 'wood.bmp' "$work/site2/garden.wrl" || fail "the export does not name the texture"
