@@ -1,6 +1,7 @@
 // Sessions of the shape operation dialogs through the real input queue: the
-// kind choice and Split run from the Object editor's menus, the CSG mode
-// editor and the triangle grid dialog.
+// kind choice, a conversion followed by the Shapes menu's steps and Split run
+// from the Object editor's menus, the CSG mode editor and the triangle grid
+// dialog.
 #include "ShapeOpsFixture.h"
 
 #include <cstring>
