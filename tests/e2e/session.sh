@@ -73,9 +73,10 @@ STEPS
 # Object editor II, on the floor picked in the Scene editor: the box (the
 # eighth shape) gets direction 3 typed to 77.5 (Edit > Modify), a Texture of
 # the picture in the Textures folder (Edit > Material: New of the kind
-# Texture, Change, the folder's first picture), a cut-out rectangle (Edit > Cut
-# out), the bump of a bump list file (Functions > Bumps for Active Shapes);
-# the area, two shapes on, is extruded into a box (Functions > Extrude).
+# Texture, Change, the folder's first picture), a cut-out rectangle from x
+# -20 of its 50 (Edit > Cut out), the bump of a bump list file (Functions >
+# Bumps for Active Shapes); the area, two shapes on, is extruded into a box
+# (Functions > Extrude).
 editor2=$(cat <<STEPS
 $(menu S F)
 $(for i in 1 2 3 4 5 6 7; do menu S N; done)
@@ -92,11 +93,9 @@ control 263 1104
 control 293 5850
 key HOME
 control 293 100
-screenshot $work/material.png
 control 263 100
 $(menu E C)
 $(field 282 3605 -20)
-screenshot $work/cut-out.png
 control 282 100
 $(menu U B)
 answer file $work/bumps.zbd
@@ -105,7 +104,6 @@ $(menu S N)
 $(menu S O)
 $(menu U E)
 control 205 100
-screenshot $work/extruded.png
 STEPS
 )
 fail() { echo "FAIL: $*" >&2; exit 1; }
