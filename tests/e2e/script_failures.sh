@@ -1,6 +1,7 @@
 #!/bin/bash
 # A scripted run whose steps could not act fails and names them: a control
-# that no dialog has, and a question left on the screen when the script ends.
+# that no dialog has, a question left on the screen when the script ends, and
+# steps after the program ended.
 set -euo pipefail
 ombrix=$1
 work=$(mktemp -d)
@@ -22,4 +23,5 @@ check missing-control "$start"$'\ncontrol 4242 7\n'"$leave" "no control 7 in a d
 # File > Exit after a change asks whether to save; nothing answers.
 check unanswered "$start"$'\nkeydown MENU\nkey O\nkeyup MENU\ntype n\ncontrol 238 803\n'"$leave" \
     "1 message box(es) appeared with no answer"
+check after-exit "$start"$'\n'"$leave"$'\nkey RETURN\nkey RETURN' "2 step(s) not played"
 echo "script failures reported"
