@@ -11,8 +11,7 @@ import struct
 import sys
 
 ROOT = 0x7FFFFFFF
-CLASS_OBJECT, CLASS_SHAPE, CLASS_CSG = 0x60000000, 0x50000000, 0x50500000
-CLASS_MATERIAL, CLASS_CONDITION, CLASS_BUMP = 0x40000000, 0x30000000, 0x28000000
+CLASS_OBJECT, CLASS_SHAPE, CLASS_BUMP = 0x60000000, 0x50000000, 0x28000000
 SHAPES = {1: 'Area', 2: 'Sphere', 3: 'Cylinder', 4: 'Cone', 5: 'Ellipsoid', 6: 'Box', 7: 'Torus',
           8: 'Triangles', 10: 'Disk'}
 TEXTURE = 0x40000002
@@ -36,9 +35,6 @@ class Record:
         self.kind, self.size, self.text = words(data, offset + 8, 3, 'i')
         self.bytes = data[offset:offset + self.size]
         self.children = []
-
-    def cls(self):
-        return self.kind & (0x7FFF0000 if self.kind >> 16 == CLASS_CSG >> 16 else 0x7F000000)
 
     def floats(self, offset, n):
         return words(self.bytes, offset, n)
@@ -146,7 +142,6 @@ def check_object_editor_2(o, picture):
     d3 = length(box.floats(SOLID_BASE + 36, 3))
     if abs(d3 - 77.5) > 1e-3:
         return 'the box\'s direction 3 is %.3f long, not the typed 77.5' % d3
-    kinds = [c.kind for c in box.children]
     textures = [c.text_at(TEXTURE_NAME) for c in box.children if c.kind == TEXTURE]
     if not textures or not textures[0].endswith(picture):
         return 'the box has no texture of %s: %s' % (picture, textures)
