@@ -1,39 +1,63 @@
 #include <cmath>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ZandRay/Conditions.h"
 #include "ZandRay/Hierarchy.h"
+#include "ZandRay/MeshBlock.h"
 
 namespace ray {
 namespace {
 
-ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
+// Four lanes of floats or of 32-bit masks (-1 where a comparison holds); the
+// compiler maps them onto SSE registers on x86-64 and onto plain code elsewhere.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 
-// Number of the current mesh ray (0 never names a ray: fresh marks are 0).
-uint32_t rayNumber = 0;
-
-// A new ray: no triangle counts as tested by it yet.
-void NextRay()
+inline F4 Load(const float* p)
 {
-    if (++rayNumber == 0)
-        rayNumber = 1;
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline F4 Splat(float x) { return F4{x, x, x, x}; }
+
+// The lanes whose mask is set, one bit each.
+inline int Bits(I4 mask)
+{
+#if defined(__SSE2__)
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask));
+#else
+    return (mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8);
+#endif
 }
 
-// The ray test of one triangle of a prepared mesh, once per ray; t when the
-// triangle gives a new nearest accepted hit (stored in the mesh), else -1.
-struct TriangleTest {
+// The ray test of a prepared mesh's packets. A packet's four triangles are
+// first screened together in floats with margins that never drop a hit the
+// exact test would accept (nor a NaN); the lanes that remain get the exact
+// test in the arithmetic of the single-triangle test, so the hits, their
+// distances and barycentrics are those of testing every triangle alone.
+struct MeshTest {
     Node* m;
-    const mesh::GridTriangle* pre;
-    uint32_t* marks;
+    const mesh::Packet* packets;
+    const uint32_t* list;
     int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
     ListHead* conditions;
     const Ray& ray;
+    F4 o[3], d[3];
+    F4 low;  // the minimum distance, lowered by the margin
 
     // A mesh without a point grid (columns or rows below 1, as the edited
     // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
-    TriangleTest(Node* mesh, const Ray& r)
-        : m(mesh), pre(mesh::GridTriangles(mesh)), marks(mesh::GridMarks(mesh)),
-          w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)),
-          conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r)
+    MeshTest(Node* mesh, const mesh::Block* b, const Ray& r)
+        : m(mesh), packets(b->Packets()), list(b->List()), w(F<int32_t>(mesh, mesh::kColumns)),
+          h(F<int32_t>(mesh, mesh::kRows)),
+          conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r),
+          o{Splat(r.origin.x), Splat(r.origin.y), Splat(r.origin.z)},
+          d{Splat(r.direction.x), Splat(r.direction.y), Splat(r.direction.z)},
+          low(Splat(gRender.minimumDistance * (1 - 0x1p-16f)))
     {
         if (w < 1)
             w = 1;
@@ -41,26 +65,53 @@ struct TriangleTest {
             h = 1;
     }
 
-    double operator()(int32_t i) const
+    // The lanes that may give an accepted hit closer than the nearest one.
+    // With s = -sign(dn) the exact test divides s * (N.V), s * (W.E2) and
+    // -s * (W.E1) by |dn|: their signs and sizes against |dn| decide.
+    int Candidates(const mesh::Packet& p) const
     {
-        if (marks[i] == rayNumber)
-            return -1;  // tested in an earlier cell of this ray
-        marks[i] = rayNumber;
-        ++gTrace.stats.triangles;
-        const mesh::GridTriangle& T = pre[i];
+        const I4 signBit = I4{} + INT32_MIN;
+        const F4 nx = Load(p.normal[0]), ny = Load(p.normal[1]), nz = Load(p.normal[2]);
+        const F4 dn = nx * d[0] + ny * d[1] + nz * d[2];
+        const F4 vx = o[0] - Load(p.a[0]), vy = o[1] - Load(p.a[1]), vz = o[2] - Load(p.a[2]);
+        const F4 nv = nx * vx + ny * vy + nz * vz;
+        const F4 wx = vy * d[2] - vz * d[1], wy = vz * d[0] - vx * d[2], wz = vx * d[1] - vy * d[0];
+        const F4 we1 = wx * Load(p.e1[0]) + wy * Load(p.e1[1]) + wz * Load(p.e1[2]);
+        const F4 we2 = wx * Load(p.e2[0]) + wy * Load(p.e2[1]) + wz * Load(p.e2[2]);
+        const I4 sign = reinterpret_cast<I4>(dn) & signBit, flip = sign ^ signBit;
+        const F4 adn = reinterpret_cast<F4>(reinterpret_cast<I4>(dn) ^ sign);
+        const F4 tn = reinterpret_cast<F4>(reinterpret_cast<I4>(nv) ^ flip);
+        const F4 b1n = reinterpret_cast<F4>(reinterpret_cast<I4>(we2) ^ flip);
+        const F4 b2n = reinterpret_cast<F4>(reinterpret_cast<I4>(we1) ^ sign);
+        const double nearest = gTrace.nearest;
+        const F4 high = Splat(nearest < 3e38 ? float(nearest) * (1 + 0x1p-16f) : 3.4e38f);
+        // Absolute slack for products that fall below the normal floats.
+        const F4 tiny = adn * 0x1p-100f, slack = Splat(0x1p-120f);
+        const I4 reject = (dn == 0) | (b1n < -tiny) | (b2n < -tiny) | (b1n + b2n > adn * (1 + 0x1p-16f)) |
+                          (tn < adn * low - slack) | (tn > adn * high + slack);
+        return Bits(~reject);
+    }
+
+    // The test of lane l alone: t when the triangle gives a new nearest
+    // accepted hit (stored in the mesh), else -1.
+    double Exact(const mesh::Packet& p, int l) const
+    {
+        const Vec3 a{p.a[0][l], p.a[1][l], p.a[2][l]}, e1{p.e1[0][l], p.e1[1][l], p.e1[2][l]},
+            e2{p.e2[0][l], p.e2[1][l], p.e2[2][l]}, normal{p.normal[0][l], p.normal[1][l], p.normal[2][l]};
         const Vec3 D = ray.direction;
-        float dn = Dot(T.normal, D);
+        float dn = Dot(normal, D);
         if (dn == 0)
             return -1;
         double q = -1.0 / dn;
-        Vec3 V = ray.origin - T.a;
-        double t = Dot(T.normal, V) * q;
+        Vec3 V = ray.origin - a;
+        double t = Dot(normal, V) * q;
         if (t < gRender.minimumDistance || t >= gTrace.nearest)
             return -1;
         Vec3 W = Cross(V, D);
-        float b1 = static_cast<float>(Dot(W, T.e2) * q), b2 = static_cast<float>(-Dot(W, T.e1) * q);
+        float b1 = static_cast<float>(Dot(W, e2) * q), b2 = static_cast<float>(-Dot(W, e1) * q);
         if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
             return -1;
+        const int32_t i = p.triangle[l];
         const int64_t k = (i % (2 * w)) / 2, row = i / (2 * w);
         float u, v;
         if (i % 2 == 0) {
@@ -70,15 +121,37 @@ struct TriangleTest {
             u = (k + 1 - b1) / w;
             v = (row + 1 - b2) / h;
         }
-        F<Vec3>(m, shape::kParams) = {u, v, 0};
-        F<Vec3>(m, shape::kLocal) = {u, v, 0};
+        // A cut-out triangle leaves the parameters of the hit found so far.
         if (conditions && !CheckConditions(u, v, conditions))
             return -1;
+        F<Vec3>(m, shape::kParams) = {u, v, 0};
+        F<Vec3>(m, shape::kLocal) = {u, v, 0};
         F<float>(m, mesh::kB1) = b1;
         F<float>(m, mesh::kB2) = b2;
         F<int32_t>(m, mesh::kHitTriangle) = i;
         gTrace.nearest = t;
         return t;
+    }
+
+    // The packets of list entries begin up to end: the last accepted hit or
+    // -1; with any set, the first.
+    template <bool any>
+    double Range(uint32_t begin, uint32_t end) const
+    {
+        double result = -1;
+        for (uint32_t e = begin; e < end; ++e) {
+            const mesh::Packet& p = packets[list[e]];
+            gTrace.stats.triangles += mesh::kLanes;
+            for (int lanes = Candidates(p); lanes; lanes &= lanes - 1) {
+                const double t = Exact(p, __builtin_ctz(unsigned(lanes)));
+                if (t > 0) {
+                    if (any)
+                        return t;
+                    result = t;
+                }
+            }
+        }
+        return result;
     }
 };
 
@@ -129,8 +202,8 @@ inline int NearestAxis(const double next[3])
 // (a point on or in the grid) to end: visit(cell index, distance at entry,
 // distance at exit) returns the cell's nearest new hit or -1; the walk ends
 // when the ray leaves the grid or has passed the nearest hit. Returns the last
-// accepted hit or -1.
-template <typename Visit>
+// accepted hit or -1; with any set, the first.
+template <bool any, typename Visit>
 double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, double tNear, double end, Visit&& visit)
 {
     if (gTrace.nearest < end)
@@ -176,6 +249,8 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
         const int a = NearestAxis(next);
         double t = visit(cell, travelled, next[a]);
         if (t > 0) {
+            if (any)
+                return t;
             result = t;
             if (gTrace.nearest < end)
                 end = gTrace.nearest;
@@ -191,66 +266,55 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
     }
 }
 
-double TestList(const TriangleTest& test, ListHead* cell)
-{
-    double result = -1;
-    for (Node* e = cell->first; e; e = e->next) {
-        double t = test(F<int32_t>(e, sizeof(Node)));
-        if (t > 0)
-            result = t;
-    }
-    return result;
-}
-
 // The fine grid of a cell over the ray's stretch through the cell.
-double WalkFineGrid(const TriangleTest& test, mesh::FineGrid* g, const RayAxes& r, double tEnter, double tExit)
+template <bool any>
+double WalkFineGrid(const MeshTest& test, const mesh::FineGrid* g, const RayAxes& r, double tEnter, double tExit)
 {
     const uint32_t* start = g->Start();
-    const int32_t* index = g->Index();
-    return WalkGrid(&g->origin.x, &g->size.x, g->n, r, tEnter, tExit, [&](int32_t c, double, double) {
-        double result = -1;
-        for (uint32_t k = start[c]; k < start[c + 1]; ++k) {
-            double t = test(index[k]);
-            if (t > 0)
-                result = t;
-        }
-        return result;
+    return WalkGrid<any>(&g->origin.x, &g->size.x, g->r, r, tEnter, tExit, [&](int32_t c, double, double) {
+        return start[c] == start[c + 1] ? -1.0 : test.Range<any>(start[c], start[c + 1]);
+    });
+}
+
+template <bool any>
+double TraceMesh(Node* m, const Ray& ray)
+{
+    ++gTrace.stats.meshes;
+    const mesh::Block* b = mesh::GetBlock(m);
+    if (!b)
+        return -1;
+    const MeshTest test(m, b, ray);
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    const uint32_t* start = b->CellStart();
+    if (n < 2 && !b->Fine(0))  // one cell without a fine grid: tested directly
+        return test.Range<any>(start[0], start[1]);
+    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
+    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
+    const RayAxes r(ray);
+    double tNear, tFar;
+    if (!GridSpan(go, cs, n, r, &tNear, &tFar))
+        return -1;
+    return WalkGrid<any>(go, cs, n, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {
+        if (start[c] == start[c + 1])
+            return -1.0;
+        const mesh::FineGrid* fine = b->Fine(c);
+        return fine ? WalkFineGrid<any>(test, fine, r, enter, exit) : test.Range<any>(start[c], start[c + 1]);
     });
 }
 
 }  // namespace
 
-double IntersectTriangles(Node* m, ListHead* cell, const Ray& ray)
+double IntersectTriangles(Node* m, int32_t cell, const Ray& ray)
 {
-    if (!Cells(m))
+    const mesh::Block* b = mesh::GetBlock(m);
+    const int32_t n = F<int32_t>(m, mesh::kResolution);
+    if (!b || cell < 0 || cell >= n * n * n)
         return -1;
-    NextRay();
-    return TestList(TriangleTest(m, ray), cell);
+    return MeshTest(m, b, ray).Range<false>(b->CellStart()[cell], b->CellStart()[cell + 1]);
 }
 
-double IntersectMesh(Node* m, const Ray& ray)
-{
-    ++gTrace.stats.meshes;
-    ListHead* cells = Cells(m);
-    if (!cells)
-        return -1;
-    NextRay();
-    const TriangleTest test(m, ray);
-    const int32_t n = F<int32_t>(m, mesh::kResolution);
-    const Ref<mesh::FineGrid>* fine = mesh::FineGrids(m);
-    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
-    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
-    const RayAxes r(ray);
-    if (n < 2 && !fine[0])  // one cell without a fine grid: tested directly
-        return TestList(test, cells);
-    double tNear, tFar;
-    if (!GridSpan(go, cs, n, r, &tNear, &tFar))
-        return -1;
-    return WalkGrid(go, cs, n, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {
-        if (!cells[c].first)
-            return -1.0;
-        return fine[c] ? WalkFineGrid(test, fine[c], r, enter, exit) : TestList(test, &cells[c]);
-    });
-}
+double IntersectMesh(Node* m, const Ray& ray) { return TraceMesh<false>(m, ray); }
+
+double OccludeMesh(Node* m, const Ray& ray) { return TraceMesh<true>(m, ray); }
 
 }  // namespace ray

@@ -1,0 +1,71 @@
+// The render block of a prepared triangle mesh, which the mesh's cells word
+// refers to: the triangles packed four to a packet in the layout the ray test
+// reads, the top-level grid of n^3 cells as ranges of one packet list, the
+// fine grids of crowded cells (ranges of the same list) and, for meshes with
+// interpolated normals, the prepared vertex normals. Preparing never changes
+// the mesh's own data; tracing only reads the block.
+#pragma once
+
+#include <cstdint>
+
+#include "ZandRay/Fields.h"
+
+namespace ray::mesh {
+
+inline constexpr int kLanes = 4;
+
+// Four triangles side by side, one component a row: first corner, the edges
+// to the second and third corners and the face normal, and the triangles'
+// numbers. An empty lane (number -1) has a zero normal, which no ray meets.
+struct alignas(16) Packet {
+    float a[3][kLanes], e1[3][kLanes], e2[3][kLanes], normal[3][kLanes];
+    int32_t triangle[kLanes];
+};
+static_assert(sizeof(Packet) == 208);
+
+// The fine grid of a crowded cell over the cell's box, a little enlarged:
+// r^3 cells, cell k holding list entries start[k] up to start[k + 1].
+struct FineGrid {
+    Vec3 origin, size;
+    int32_t r;
+    const uint32_t* Start() const { return reinterpret_cast<const uint32_t*>(this + 1); }
+};
+static_assert(sizeof(FineGrid) == 28);
+
+// Sections are byte offsets from the block's start (the packets first, at 16
+// bytes). Top cell c holds list entries cellStart[c] up to cellStart[c + 1]
+// and has the fine grid at fine[c] (0 for none).
+struct Block {
+    uint32_t bytes, packetCount, list, cellStart, fine, normals;
+    uint32_t unused[2];
+
+    const Packet* Packets() const { return reinterpret_cast<const Packet*>(Base() + 32); }
+    const uint32_t* List() const { return reinterpret_cast<const uint32_t*>(Base() + list); }
+    const uint32_t* CellStart() const { return reinterpret_cast<const uint32_t*>(Base() + cellStart); }
+    const FineGrid* Fine(int32_t c) const
+    {
+        const uint32_t at = reinterpret_cast<const uint32_t*>(Base() + fine)[c];
+        return at ? reinterpret_cast<const FineGrid*>(Base() + at) : nullptr;
+    }
+    // Null unless the mesh interpolates vertex normals (flags bit 0).
+    const Vec3* VertexNormals() const { return normals ? reinterpret_cast<const Vec3*>(Base() + normals) : nullptr; }
+    const char* Base() const { return reinterpret_cast<const char*>(this); }
+};
+static_assert(sizeof(Block) == 32);
+
+inline const Block* GetBlock(Node* m) { return F<Ref<Block>>(m, kCells).get(); }
+inline uint64_t BlockBytes(Node* m) { return GetBlock(m) ? GetBlock(m)->bytes : 0; }
+
+// The face normal of triangle i: the given one (flags bit 2) or the cross
+// product of its edges from the first corner.
+inline Vec3 FaceNormal(Node* m, int32_t i)
+{
+    const Triangle& t = Triangles(m)[i];
+    if (F<int32_t>(m, kFlags) & 4)
+        return t.normal;
+    const Vertex* v = Vertices(m);
+    const Vec3 p0 = v[t.v[0]].position;
+    return Cross(v[t.v[1]].position - p0, v[t.v[2]].position - p0);
+}
+
+}  // namespace ray::mesh
