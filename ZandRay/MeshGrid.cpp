@@ -48,6 +48,10 @@ struct MeshTest {
     const Ray& ray;
     F4 o[3], d[3];
     F4 low;  // the minimum distance, lowered by the margin
+    // The packets this ray tested last: one that lies in several cells is
+    // tested once while it stays among them (a repeated test finds nothing new).
+    mutable I4 recent[2] = {I4{} - 1, I4{} - 1};
+    mutable uint32_t slot = 0;
 
     // A mesh without a point grid (columns or rows below 1, as the edited
     // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
@@ -140,7 +144,12 @@ struct MeshTest {
     {
         double result = -1;
         for (uint32_t e = begin; e < end; ++e) {
-            const mesh::Packet& p = packets[list[e]];
+            const int32_t number = int32_t(list[e]);
+            if (Bits((recent[0] == number) | (recent[1] == number)))
+                continue;
+            recent[slot >> 2][slot & 3] = number;
+            slot = (slot + 1) & 7;
+            const mesh::Packet& p = packets[number];
             gTrace.stats.triangles += mesh::kLanes;
             for (int lanes = Candidates(p); lanes; lanes &= lanes - 1) {
                 const double t = Exact(p, __builtin_ctz(unsigned(lanes)));
@@ -189,15 +198,6 @@ bool GridSpan(const float* go, const float* cs, int32_t n, const RayAxes& r, dou
     return true;
 }
 
-// The axis with the nearest boundary, ties to x, then y; without branches,
-// since neighbouring rays step in different orders.
-inline int NearestAxis(const double next[3])
-{
-    // Index: y strictly nearer than x, z strictly nearer than x, z strictly nearer than y.
-    static constexpr int8_t axis[8] = {0, 1, 1, 1, 0, 2, 2, 2};
-    return axis[int(next[1] < next[0]) | int(next[2] < next[0]) << 1 | int(next[2] < next[1]) << 2];
-}
-
 // The 3D-DDA walk of a ray through a grid of n^3 cells from distance tNear
 // (a point on or in the grid) to end: visit(cell index, distance at entry,
 // distance at exit) returns the cell's nearest new hit or -1; the walk ends
@@ -237,33 +237,50 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
         if (idx[a] >= n)
             idx[a] = n - 1;
     }
-    // From here on next[] holds the distance of each axis's next boundary
-    // from the ray origin.
-    for (int a = 0; a < 3; ++a)
-        next[a] += tNear;
+    // From here on the next boundaries are distances from the ray origin.
+    // Per axis: the cells left before the ray leaves the grid, the move of
+    // the cell index, and the boundary distance; the step choice is a select.
     const int32_t stride[3] = {1, n, n * n};
+    int32_t left[3], move[3];
+    for (int a = 0; a < 3; ++a) {
+        left[a] = step[a] > 0 ? n - 1 - idx[a] : idx[a];
+        move[a] = step[a] * stride[a];
+    }
+    int32_t lx = left[0], ly = left[1], lz = left[2];
+    double nx = next[0] + tNear, ny = next[1] + tNear, nz = next[2] + tNear;
     int32_t cell = idx[0] + n * (idx[1] + n * idx[2]);
     double result = -1, travelled = tNear;
+    uint32_t visited = 0;
     for (;;) {
-        ++gTrace.stats.grids;
-        const int a = NearestAxis(next);
-        double t = visit(cell, travelled, next[a]);
+        ++visited;
+        // Ties to x, then y.
+        const bool sx = !(ny < nx) && !(nz < nx), sy = !sx && !(nz < ny), sz = !sx && !sy;
+        const double exit = sx ? nx : (sy ? ny : nz);
+        double t = visit(cell, travelled, exit);
         if (t > 0) {
-            if (any)
+            if (any) {
+                gTrace.stats.grids += visited;
                 return t;
+            }
             result = t;
             if (gTrace.nearest < end)
                 end = gTrace.nearest;
         }
         if (travelled >= end)
-            return result;
-        idx[a] += step[a];
-        if (uint32_t(idx[a]) >= uint32_t(n))
-            return result;
-        cell += step[a] * stride[a];
-        travelled = next[a];
-        next[a] += delta[a];
+            break;
+        lx -= sx;
+        ly -= sy;
+        lz -= sz;
+        if ((lx | ly | lz) < 0)
+            break;
+        cell += sx ? move[0] : (sy ? move[1] : move[2]);
+        travelled = exit;
+        nx += sx ? delta[0] : 0;
+        ny += sy ? delta[1] : 0;
+        nz += sz ? delta[2] : 0;
     }
+    gTrace.stats.grids += visited;
+    return result;
 }
 
 // The fine grid of a cell over the ray's stretch through the cell.

@@ -68,7 +68,8 @@ struct Builder {
     const float* go;
     const float* cs;
     std::vector<mesh::Packet> packets;
-    std::vector<uint32_t> list, cellStart, fineAt, fineWords;
+    std::vector<uint32_t> list, cellStart, fineWords;
+    std::vector<uint32_t> fineAt;  // per top cell: 1 + the fine grid's first word, 0 for none
     std::vector<int32_t> triangleCount;  // per top cell
 
     explicit Builder(Node* mesh)
@@ -77,18 +78,21 @@ struct Builder {
     {
     }
 
-    // The triangles four to a packet in the order of their centroids along a
-    // Morton curve through the grid box, so that a packet's triangles are
-    // neighbours and a cell's packets few.
+    // The triangles four to a packet. A mesh made from a grid of points keeps
+    // its order (two quads of a row to a packet); any other goes in the order
+    // of its centroids along a Morton curve through the grid box, so that a
+    // packet's triangles are neighbours and a cell's packets few.
     void Pack()
     {
         const int32_t nt = F<int32_t>(m, mesh::kTriangles);
         const mesh::Vertex* vx = mesh::Vertices(m);
         const mesh::Triangle* tri = mesh::Triangles(m);
+        const int64_t columns = F<int32_t>(m, mesh::kColumns), rows = F<int32_t>(m, mesh::kRows);
+        const bool pointGrid = columns >= 1 && rows >= 1 && 2 * columns * rows == nt;
         std::vector<std::pair<uint32_t, int32_t>> order(static_cast<size_t>(nt));
         for (int32_t i = 0; i < nt; ++i) {
             uint32_t key = 0;
-            for (int k = 0; k < 3; ++k) {
+            for (int k = 0; k < 3 && !pointGrid; ++k) {
                 double g = 0;
                 for (int32_t v : tri[i].v)
                     g += (double((&vx[v].position.x)[k]) - go[k]) / cs[k];
@@ -181,7 +185,7 @@ struct Builder {
     // The fine grid of top cell c over the packets of its range.
     void FineGridOf(int32_t c)
     {
-        const int32_t r = std::clamp(int32_t(std::ceil(std::sqrt(triangleCount[size_t(c)] / 3.0))), 2, kFineMaxSide);
+        const int32_t r = std::clamp(int32_t(std::ceil(std::sqrt(triangleCount[size_t(c)] / 8.0))), 2, kFineMaxSide);
         const int32_t cell[3] = {c % n, (c / n) % n, c / (n * n)};
         mesh::FineGrid g{{}, {}, r};
         float* origin = &g.origin.x;
@@ -210,7 +214,7 @@ struct Builder {
         fineWords.resize(at + words + size_t(r) * r * r + 1);
         std::memcpy(&fineWords[at], &g, sizeof g);
         AppendRanges(pairs, r * r * r, &fineWords[at + words]);
-        fineAt[size_t(c)] = uint32_t(at * 4);
+        fineAt[size_t(c)] = uint32_t(at + 1);
     }
 
     // The fine cells a triangle may touch: those of its bounding box whose
@@ -300,7 +304,7 @@ struct Builder {
         std::memcpy(base + cellsAt, cellStart.data(), cellStart.size() * 4);
         auto* fine = reinterpret_cast<uint32_t*>(base + fineAt0);
         for (size_t c = 0; c < fineAt.size(); ++c)
-            fine[c] = fineAt[c] ? uint32_t(wordsAt) + fineAt[c] : 0;
+            fine[c] = fineAt[c] ? uint32_t(wordsAt + (fineAt[c] - 1) * 4) : 0;
         std::memcpy(base + wordsAt, fineWords.data(), fineWords.size() * 4);
         if (interpolated)
             VertexNormals(reinterpret_cast<Vec3*>(base + normalsAt));

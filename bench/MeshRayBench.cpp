@@ -208,7 +208,11 @@ int main()
         const int32_t triangles = F<int32_t>(m, mesh::kTriangles);
         const Rays rays = MakeRays(m);
         RTCScene scene = EmbreeScene(device, m);
+        gTrace.stats = {};
         Counts ours, theirs;
+        Ours(m, rays, &ours);
+        const double cellsARay = double(gTrace.stats.grids) / double(rays.primary.size() + rays.shadow.size());
+        const double lanesARay = double(gTrace.stats.triangles) / double(rays.primary.size() + rays.shadow.size());
         double tOurs = 1e30, tEmbree = 1e30;
         // Side by side, so that load from elsewhere hits both alike.
         for (int k = 0; k < 2; ++k) {
@@ -227,9 +231,9 @@ int main()
                     (long long)theirs.hits, (long long)ours.occluded, (long long)theirs.occluded);
         std::printf("mesh %6d triangles: ours %.2f M rays/s, Embree %.2f M rays/s, ratio ours / Embree = %.2f "
                     "(goal >= 0.50); cost per ray %.2f x the 1,000-triangle mesh (goal <= 1.50); "
-                    "grid %.2f MB = %.2f x the mesh record\n",
+                    "grid %.2f MB = %.2f x the mesh record; %.1f cells and %.1f triangle tests a ray\n",
                     triangles, n / tOurs / 1e6, n / tEmbree / 1e6, tEmbree / tOurs, perRay / base, block / 1e6,
-                    double(block) / double(record));
+                    double(block) / double(record), cellsARay, lanesARay);
         FreeRenderData(m, &pool);
         model::MemFreeAll(&pool);
     }
