@@ -46,7 +46,8 @@ int32_t CellOf(double g, int32_t n)
 }
 
 // A cell with more triangles than this gets a fine grid; its side grows with
-// the square root of the count (a surface crosses about side^2 of its cells).
+// the square root of the count (a surface crosses about side^2 of its cells,
+// about two packets each).
 constexpr int32_t kFineMinimum = 12;
 constexpr int32_t kFineMaxSide = 16;
 
@@ -299,13 +300,17 @@ struct Builder {
         char* base = reinterpret_cast<char*>(b);
         *b = mesh::Block{uint32_t(bytes), uint32_t(packets.size()), uint32_t(listAt), uint32_t(cellsAt),
                          uint32_t(fineAt0), interpolated ? uint32_t(normalsAt) : 0u, {}};
-        std::memcpy(base + sizeof(mesh::Block), packets.data(), packets.size() * sizeof(mesh::Packet));
-        std::memcpy(base + listAt, list.data(), list.size() * 4);
-        std::memcpy(base + cellsAt, cellStart.data(), cellStart.size() * 4);
+        auto copy = [base](uint64_t at, const auto& v) {
+            if (!v.empty())  // an empty vector's data may be null
+                std::memcpy(base + at, v.data(), v.size() * sizeof v[0]);
+        };
+        copy(sizeof(mesh::Block), packets);
+        copy(listAt, list);
+        copy(cellsAt, cellStart);
+        copy(wordsAt, fineWords);
         auto* fine = reinterpret_cast<uint32_t*>(base + fineAt0);
         for (size_t c = 0; c < fineAt.size(); ++c)
             fine[c] = fineAt[c] ? uint32_t(wordsAt + (fineAt[c] - 1) * 4) : 0;
-        std::memcpy(base + wordsAt, fineWords.data(), fineWords.size() * 4);
         if (interpolated)
             VertexNormals(reinterpret_cast<Vec3*>(base + normalsAt));
         return b;
