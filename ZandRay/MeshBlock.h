@@ -23,14 +23,16 @@ struct alignas(16) Packet {
 };
 static_assert(sizeof(Packet) == 208);
 
-// The fine grid of a crowded cell over the cell's box, a little enlarged:
-// r^3 cells, cell k holding list entries start[k] up to start[k + 1].
+// The fine grid of a crowded cell over the box of the cell's triangles
+// within the cell, a little enlarged: r[0] x r[1] x r[2] cells of the given
+// size (and its inverse), cell x + r0 (y + r1 z) holding list entries
+// start[k] up to start[k + 1].
 struct FineGrid {
-    Vec3 origin, size;
-    int32_t r;
+    Vec3 origin, size, inverse;
+    int32_t r[3];
     const uint32_t* Start() const { return reinterpret_cast<const uint32_t*>(this + 1); }
 };
-static_assert(sizeof(FineGrid) == 28);
+static_assert(sizeof(FineGrid) == 48);
 
 // Sections are byte offsets from the block's start (the packets first, at 16
 // bytes). Top cell c holds list entries cellStart[c] up to cellStart[c + 1]

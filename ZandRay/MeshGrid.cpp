@@ -177,13 +177,23 @@ struct RayAxes {
     }
 };
 
+// A grid's frame: origin, cell size and cells per axis; the inverse cell
+// size where the entry cell may be found by multiplying (fine grids), null
+// where it is found by dividing (the mesh grid).
+struct Frame {
+    const float* origin;
+    const float* size;
+    const float* inverse;
+    int32_t n[3];
+};
+
 // The slab test of a ray against the box of a grid: false when the ray misses
 // it, leaves it behind or reaches it only beyond the nearest hit.
-bool GridSpan(const float* go, const float* cs, int32_t n, const RayAxes& r, double* tNear, double* tFar)
+bool GridSpan(const Frame& f, const RayAxes& r, double* tNear, double* tFar)
 {
     double lo = -1e308, hi = 1e308;
     for (int a = 0; a < 3; ++a) {
-        double ta = (go[a] - r.o[a]) * r.inv[a], tb = (go[a] + double(n) * cs[a] - r.o[a]) * r.inv[a];
+        double ta = (f.origin[a] - r.o[a]) * r.inv[a], tb = (f.origin[a] + double(f.n[a]) * f.size[a] - r.o[a]) * r.inv[a];
         if (ta > tb)
             std::swap(ta, tb);
         if (ta > lo)
@@ -198,41 +208,43 @@ bool GridSpan(const float* go, const float* cs, int32_t n, const RayAxes& r, dou
     return true;
 }
 
-// The 3D-DDA walk of a ray through a grid of n^3 cells from distance tNear
-// (a point on or in the grid) to end: visit(cell index, distance at entry,
-// distance at exit) returns the cell's nearest new hit or -1; the walk ends
-// when the ray leaves the grid or has passed the nearest hit. Returns the last
-// accepted hit or -1; with any set, the first.
+// The 3D-DDA walk of a ray through a grid from distance tNear (a point on or
+// in the grid) to end: visit(cell index, distance at entry, distance at exit)
+// returns the cell's nearest new hit or -1; the walk ends when the ray leaves
+// the grid or has passed the nearest hit. Returns the last accepted hit or -1;
+// with any set, the first.
 template <bool any, typename Visit>
-double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, double tNear, double end, Visit&& visit)
+double WalkGrid(const Frame& f, const RayAxes& r, double tNear, double end, Visit&& visit)
 {
     if (gTrace.nearest < end)
         end = gTrace.nearest;
     int32_t idx[3], step[3];
     double delta[3], next[3];
     for (int a = 0; a < 3; ++a) {
-        double g = (r.o[a] + tNear * r.d[a] - go[a]) / cs[a];
+        const int32_t n = f.n[a];
+        const double p = r.o[a] + tNear * r.d[a] - f.origin[a];
+        double g = f.inverse ? p * f.inverse[a] : p / f.size[a];
         if (!(g > -1 && g < n + 1))
             return -1;  // NaN or outside by more than rounding: no defined cell
         // The entry point lies on the grid box; rounding may put it just outside.
         g = g < 0 ? 0 : (g > n ? n : g);
         double fl = std::floor(g);
         idx[a] = static_cast<int32_t>(fl);
-        double f = g - fl;
+        double fr = g - fl;
         step[a] = r.d[a] < 0 ? -1 : 1;
-        delta[a] = std::fabs(cs[a] * r.inv[a]);
+        delta[a] = std::fabs(f.size[a] * r.inv[a]);
         if (r.d[a] < 0) {
             // On a boundary (within 0.0001 of a cell) and moving down, the ray
             // is already in the cell below: walking the cell above would lag
             // one cell behind the ray on this axis.
-            if (f <= 0.0001 && idx[a] > 0) {
+            if (fr <= 0.0001 && idx[a] > 0) {
                 --idx[a];
-                next[a] = delta[a] * (1 + f);
+                next[a] = delta[a] * (1 + fr);
             } else {
-                next[a] = delta[a] * f;
+                next[a] = delta[a] * fr;
             }
         } else {
-            next[a] = f <= 0.0001 ? delta[a] : delta[a] * (1 - f);
+            next[a] = fr <= 0.0001 ? delta[a] : delta[a] * (1 - fr);
         }
         if (idx[a] >= n)
             idx[a] = n - 1;
@@ -240,15 +252,15 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
     // From here on the next boundaries are distances from the ray origin.
     // Per axis: the cells left before the ray leaves the grid, the move of
     // the cell index, and the boundary distance; the step choice is a select.
-    const int32_t stride[3] = {1, n, n * n};
+    const int32_t stride[3] = {1, f.n[0], f.n[0] * f.n[1]};
     int32_t left[3], move[3];
     for (int a = 0; a < 3; ++a) {
-        left[a] = step[a] > 0 ? n - 1 - idx[a] : idx[a];
+        left[a] = step[a] > 0 ? f.n[a] - 1 - idx[a] : idx[a];
         move[a] = step[a] * stride[a];
     }
     int32_t lx = left[0], ly = left[1], lz = left[2];
     double nx = next[0] + tNear, ny = next[1] + tNear, nz = next[2] + tNear;
-    int32_t cell = idx[0] + n * (idx[1] + n * idx[2]);
+    int32_t cell = idx[0] + f.n[0] * (idx[1] + f.n[1] * idx[2]);
     double result = -1, travelled = tNear;
     uint32_t visited = 0;
     for (;;) {
@@ -283,14 +295,20 @@ double WalkGrid(const float* go, const float* cs, int32_t n, const RayAxes& r, d
     return result;
 }
 
-// The fine grid of a cell over the ray's stretch through the cell.
+// The fine grid of a cell over the ray's stretch through the cell and the
+// fine grid's box.
 template <bool any>
 double WalkFineGrid(const MeshTest& test, const mesh::FineGrid* g, const RayAxes& r, double tEnter, double tExit)
 {
+    const Frame f{&g->origin.x, &g->size.x, &g->inverse.x, {g->r[0], g->r[1], g->r[2]}};
+    double tNear, tFar;
+    if (!GridSpan(f, r, &tNear, &tFar) || tNear > tExit || tFar < tEnter)
+        return -1;
     const uint32_t* start = g->Start();
-    return WalkGrid<any>(&g->origin.x, &g->size.x, g->r, r, tEnter, tExit, [&](int32_t c, double, double) {
-        return start[c] == start[c + 1] ? -1.0 : test.Range<any>(start[c], start[c + 1]);
-    });
+    return WalkGrid<any>(f, r, tNear > tEnter ? tNear : tEnter, tFar < tExit ? tFar : tExit,
+                         [&](int32_t c, double, double) {
+                             return start[c] == start[c + 1] ? -1.0 : test.Range<any>(start[c], start[c + 1]);
+                         });
 }
 
 template <bool any>
@@ -303,15 +321,16 @@ double TraceMesh(Node* m, const Ray& ray)
     const MeshTest test(m, b, ray);
     const int32_t n = F<int32_t>(m, mesh::kResolution);
     const uint32_t* start = b->CellStart();
-    if (n < 2 && !b->Fine(0))  // one cell without a fine grid: tested directly
-        return test.Range<any>(start[0], start[1]);
-    const float* go = &F<Vec3>(m, mesh::kGridOrigin).x;
-    const float* cs = &F<Vec3>(m, mesh::kCellSize).x;
     const RayAxes r(ray);
+    if (n < 2) {  // one cell: tested directly, or through its fine grid
+        const mesh::FineGrid* fine = b->Fine(0);
+        return fine ? WalkFineGrid<any>(test, fine, r, 0, gTrace.nearest) : test.Range<any>(start[0], start[1]);
+    }
+    const Frame f{&F<Vec3>(m, mesh::kGridOrigin).x, &F<Vec3>(m, mesh::kCellSize).x, nullptr, {n, n, n}};
     double tNear, tFar;
-    if (!GridSpan(go, cs, n, r, &tNear, &tFar))
+    if (!GridSpan(f, r, &tNear, &tFar))
         return -1;
-    return WalkGrid<any>(go, cs, n, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {
+    return WalkGrid<any>(f, r, tNear, tFar - gRender.minimumDistance, [&](int32_t c, double enter, double exit) {
         if (start[c] == start[c + 1])
             return -1.0;
         const mesh::FineGrid* fine = b->Fine(c);

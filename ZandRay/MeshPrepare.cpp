@@ -45,9 +45,8 @@ int32_t CellOf(double g, int32_t n)
     return c < 0 ? 0 : (c >= n ? n - 1 : c);
 }
 
-// A cell with more triangles than this gets a fine grid; its side grows with
-// the square root of the count (a surface crosses about side^2 of its cells,
-// about two packets each).
+// A cell with more triangles than this gets a fine grid, with cells about
+// as wide as eight of its triangles take of the surface (about two packets).
 constexpr int32_t kFineMinimum = 12;
 constexpr int32_t kFineMaxSide = 16;
 
@@ -186,17 +185,58 @@ struct Builder {
     // The fine grid of top cell c over the packets of its range.
     void FineGridOf(int32_t c)
     {
-        const int32_t r = std::clamp(int32_t(std::ceil(std::sqrt(triangleCount[size_t(c)] / 8.0))), 2, kFineMaxSide);
         const int32_t cell[3] = {c % n, (c / n) % n, c / (n * n)};
-        mesh::FineGrid g{{}, {}, r};
-        float* origin = &g.origin.x;
-        float* size = &g.size.x;
+        // The box of the cell's triangles within the cell, enlarged a little
+        // so that rounding never puts a point of them outside.
+        float lo[3], hi[3], margin[3];
         for (int k = 0; k < 3; ++k) {
-            // Enlarged a little, so that rounding at the cell's faces never puts
-            // a point of the cell outside its fine grid.
-            const float margin = cs[k] * 0.001f;
-            origin[k] = go[k] + cell[k] * cs[k] - margin;
-            size[k] = (cs[k] + 2 * margin) / r;
+            margin[k] = cs[k] * 0.001f;
+            lo[k] = go[k] + cell[k] * cs[k] + cs[k] + margin[k];
+            hi[k] = go[k] + cell[k] * cs[k] - margin[k];
+        }
+        float cellLo[3], cellHi[3];
+        for (int k = 0; k < 3; ++k) {
+            cellLo[k] = go[k] + cell[k] * cs[k] - margin[k];
+            cellHi[k] = go[k] + (cell[k] + 1) * cs[k] + margin[k];
+        }
+        for (uint32_t e = cellStart[size_t(c)]; e < cellStart[size_t(c) + 1]; ++e)
+            for (int l = 0; l < mesh::kLanes; ++l) {
+                if (packets[list[e]].triangle[l] < 0)
+                    continue;
+                const Corners t = LaneCorners(packets[list[e]], l);
+                float tLo[3], tHi[3];
+                bool apart = false;
+                for (int k = 0; k < 3; ++k) {
+                    const float a = (&t.p[0].x)[k], b = (&t.p[1].x)[k], d = (&t.p[2].x)[k];
+                    tLo[k] = std::fmin(a, std::fmin(b, d)) - margin[k];
+                    tHi[k] = std::fmax(a, std::fmax(b, d)) + margin[k];
+                    apart |= tLo[k] > cellHi[k] || tHi[k] < cellLo[k];
+                }
+                for (int k = 0; k < 3 && !apart; ++k) {
+                    lo[k] = std::fmin(lo[k], tLo[k]);
+                    hi[k] = std::fmax(hi[k], tHi[k]);
+                }
+            }
+        double extent[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmax(lo[k], cellLo[k]);
+            hi[k] = std::fmin(hi[k], cellHi[k]);
+            if (!(lo[k] < hi[k])) {  // no triangle reaches into the cell's box (or NaN corners)
+                lo[k] = cellLo[k];
+                hi[k] = cellHi[k];
+            }
+            extent[k] = double(hi[k]) - lo[k];
+        }
+        // The surface in the box taken as the two largest extents' rectangle.
+        const double area = std::fmax(extent[0] * extent[1], std::fmax(extent[1] * extent[2], extent[0] * extent[2]));
+        const double side = std::sqrt(area / (triangleCount[size_t(c)] / 8.0));
+        mesh::FineGrid g{};
+        for (int k = 0; k < 3; ++k) {
+            const double cells = extent[k] / side;  // NaN for a surface of no area
+            g.r[k] = cells >= kFineMaxSide ? kFineMaxSide : (cells > 1 ? int32_t(std::ceil(cells)) : 1);
+            (&g.origin.x)[k] = lo[k];
+            (&g.size.x)[k] = float(extent[k] / g.r[k]);
+            (&g.inverse.x)[k] = 1 / (&g.size.x)[k];
         }
         std::vector<std::pair<int32_t, uint32_t>> pairs;
         std::vector<int32_t> mine;
@@ -211,10 +251,11 @@ struct Builder {
             for (int32_t k : mine)
                 pairs.push_back({k, pi});
         }
+        const int32_t cells = g.r[0] * g.r[1] * g.r[2];
         const size_t at = fineWords.size(), words = sizeof(mesh::FineGrid) / 4;
-        fineWords.resize(at + words + size_t(r) * r * r + 1);
+        fineWords.resize(at + words + size_t(cells) + 1);
         std::memcpy(&fineWords[at], &g, sizeof g);
-        AppendRanges(pairs, r * r * r, &fineWords[at + words]);
+        AppendRanges(pairs, cells, &fineWords[at + words]);
         fineAt[size_t(c)] = uint32_t(at + 1);
     }
 
@@ -224,7 +265,7 @@ struct Builder {
     {
         const float* origin = &g.origin.x;
         const float* size = &g.size.x;
-        const int32_t r = g.r;
+        const int32_t* r = g.r;
         const Vec3 normal = Cross(c.p[1] - c.p[0], c.p[2] - c.p[0]);
         int32_t lo[3], hi[3];
         bool outside = false;
@@ -233,9 +274,9 @@ struct Builder {
             for (int j = 0; j < 3; ++j)
                 v[j] = ((&c.p[j].x)[k] - origin[k]) / size[k];
             double low = std::fmin(v[0], std::fmin(v[1], v[2])) - 0.001, high = std::fmax(v[0], std::fmax(v[1], v[2])) + 0.001;
-            outside |= !(high >= 0 && low < r);
+            outside |= !(high >= 0 && low < r[k]);
             lo[k] = int32_t(std::floor(std::fmax(low, 0.0)));
-            hi[k] = std::min(r - 1, int32_t(std::floor(std::fmin(high, double(r)))));
+            hi[k] = std::min(r[k] - 1, int32_t(std::floor(std::fmin(high, double(r[k])))));
         }
         if (outside)
             return;
@@ -248,7 +289,7 @@ struct Builder {
                     const Vec3 centre{origin[0] + (x + 0.5f) * size[0], origin[1] + (y + 0.5f) * size[1],
                                       origin[2] + (z + 0.5f) * size[2]};
                     if (std::fabs(double(Dot(normal, centre - c.p[0]))) <= reach)
-                        out->push_back(x + r * (y + r * z));
+                        out->push_back(x + r[0] * (y + r[1] * z));
                 }
     }
 
