@@ -167,12 +167,14 @@ struct MeshTest {
 // A ray's origin, direction and inverse direction per axis, in doubles.
 struct RayAxes {
     double o[3], d[3], inv[3];
+    bool negative[3];  // the sign bit of the direction (-0 included)
     explicit RayAxes(const Ray& r)
     {
         for (int a = 0; a < 3; ++a) {
             o[a] = (&r.origin.x)[a];
             d[a] = (&r.direction.x)[a];
             inv[a] = 1.0 / d[a];
+            negative[a] = std::signbit(d[a]);
         }
     }
 };
@@ -301,12 +303,20 @@ template <bool any>
 double WalkFineGrid(const MeshTest& test, const mesh::FineGrid* g, const RayAxes& r, double tEnter, double tExit)
 {
     const Frame f{&g->origin.x, &g->size.x, &g->inverse.x, {g->r[0], g->r[1], g->r[2]}};
-    double tNear, tFar;
-    if (!GridSpan(f, r, &tNear, &tFar) || tNear > tExit || tFar < tEnter)
+    // The slabs without branches: per axis the nearer face by the sign of
+    // the direction; a NaN (the origin on a face) narrows nothing.
+    double lo = tEnter, hi = tExit;
+    for (int a = 0; a < 3; ++a) {
+        const double t0 = (f.origin[a] - r.o[a]) * r.inv[a];
+        const double t1 = (f.origin[a] + double(f.n[a]) * f.size[a] - r.o[a]) * r.inv[a];
+        const double near = r.negative[a] ? t1 : t0, far = r.negative[a] ? t0 : t1;
+        lo = near > lo ? near : lo;
+        hi = far < hi ? far : hi;
+    }
+    if (!(lo <= hi))
         return -1;
     const uint32_t* start = g->Start();
-    return WalkGrid<any>(f, r, tNear > tEnter ? tNear : tEnter, tFar < tExit ? tFar : tExit,
-                         [&](int32_t c, double, double) {
+    return WalkGrid<any>(f, r, lo, hi, [&](int32_t c, double, double) {
                              return start[c] == start[c + 1] ? -1.0 : test.Range<any>(start[c], start[c + 1]);
                          });
 }
