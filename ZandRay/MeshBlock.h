@@ -15,13 +15,13 @@ namespace ray::mesh {
 inline constexpr int kLanes = 4;
 
 // Four triangles side by side, one component a row: first corner, the edges
-// to the second and third corners and the face normal, and the triangles'
-// numbers. An empty lane (number -1) has a zero normal, which no ray meets.
+// to the second and third corners and the face normal; three cache lines.
+// The triangles' numbers are kept apart (-1 for an empty lane, whose zero
+// normal no ray meets), read only for a hit.
 struct alignas(16) Packet {
     float a[3][kLanes], e1[3][kLanes], e2[3][kLanes], normal[3][kLanes];
-    int32_t triangle[kLanes];
 };
-static_assert(sizeof(Packet) == 208);
+static_assert(sizeof(Packet) == 192);
 
 // The fine grid of a crowded cell over the box of the cell's triangles
 // within the cell, a little enlarged: r[0] x r[1] x r[2] cells of the given
@@ -34,14 +34,15 @@ struct FineGrid {
 };
 static_assert(sizeof(FineGrid) == 48);
 
-// Sections are byte offsets from the block's start (the packets first, at 16
-// bytes). Top cell c holds list entries cellStart[c] up to cellStart[c + 1]
-// and has the fine grid at fine[c] (0 for none).
+// Sections are byte offsets from the block's start (the packets first, on a
+// cache line). Top cell c holds list entries cellStart[c] up to
+// cellStart[c + 1] and has the fine grid at fine[c] (0 for none); lane l of
+// packet p is triangle numbers[4 p + l].
 struct Block {
-    uint32_t bytes, packetCount, list, cellStart, fine, normals;
-    uint32_t unused[2];
+    uint32_t bytes, packetCount, packets, numbers, list, cellStart, fine, normals;
 
-    const Packet* Packets() const { return reinterpret_cast<const Packet*>(Base() + 32); }
+    const Packet* Packets() const { return reinterpret_cast<const Packet*>(Base() + packets); }
+    const int32_t* Numbers() const { return reinterpret_cast<const int32_t*>(Base() + numbers); }
     const uint32_t* List() const { return reinterpret_cast<const uint32_t*>(Base() + list); }
     const uint32_t* CellStart() const { return reinterpret_cast<const uint32_t*>(Base() + cellStart); }
     const FineGrid* Fine(int32_t c) const

@@ -42,6 +42,7 @@ inline int Bits(I4 mask)
 struct MeshTest {
     Node* m;
     const mesh::Packet* packets;
+    const int32_t* numbers;
     const uint32_t* list;
     int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
     ListHead* conditions;
@@ -56,7 +57,7 @@ struct MeshTest {
     // A mesh without a point grid (columns or rows below 1, as the edited
     // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
     MeshTest(Node* mesh, const mesh::Block* b, const Ray& r)
-        : m(mesh), packets(b->Packets()), list(b->List()), w(F<int32_t>(mesh, mesh::kColumns)),
+        : m(mesh), packets(b->Packets()), numbers(b->Numbers()), list(b->List()), w(F<int32_t>(mesh, mesh::kColumns)),
           h(F<int32_t>(mesh, mesh::kRows)),
           conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r),
           o{Splat(r.origin.x), Splat(r.origin.y), Splat(r.origin.z)},
@@ -98,7 +99,7 @@ struct MeshTest {
 
     // The test of lane l alone: t when the triangle gives a new nearest
     // accepted hit (stored in the mesh), else -1.
-    double Exact(const mesh::Packet& p, int l) const
+    double Exact(const mesh::Packet& p, int l, int32_t i) const
     {
         const Vec3 a{p.a[0][l], p.a[1][l], p.a[2][l]}, e1{p.e1[0][l], p.e1[1][l], p.e1[2][l]},
             e2{p.e2[0][l], p.e2[1][l], p.e2[2][l]}, normal{p.normal[0][l], p.normal[1][l], p.normal[2][l]};
@@ -115,7 +116,6 @@ struct MeshTest {
         float b1 = static_cast<float>(Dot(W, e2) * q), b2 = static_cast<float>(-Dot(W, e1) * q);
         if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
             return -1;
-        const int32_t i = p.triangle[l];
         const int64_t k = (i % (2 * w)) / 2, row = i / (2 * w);
         float u, v;
         if (i % 2 == 0) {
@@ -152,7 +152,8 @@ struct MeshTest {
             const mesh::Packet& p = packets[number];
             gTrace.stats.triangles += mesh::kLanes;
             for (int lanes = Candidates(p); lanes; lanes &= lanes - 1) {
-                const double t = Exact(p, __builtin_ctz(unsigned(lanes)));
+                const int l = __builtin_ctz(unsigned(lanes));
+                const double t = Exact(p, l, numbers[number * mesh::kLanes + l]);
                 if (t > 0) {
                     if (any)
                         return t;

@@ -68,6 +68,7 @@ struct Builder {
     const float* go;
     const float* cs;
     std::vector<mesh::Packet> packets;
+    std::vector<int32_t> numbers;  // per lane: the triangle, -1 for none
     std::vector<uint32_t> list, cellStart, fineWords;
     std::vector<uint32_t> fineAt;  // per top cell: 1 + the fine grid's first word, 0 for none
     std::vector<int32_t> triangleCount;  // per top cell
@@ -105,13 +106,10 @@ struct Builder {
         }
         std::sort(order.begin(), order.end());
         packets.assign(size_t(nt + mesh::kLanes - 1) / mesh::kLanes, mesh::Packet{});
-        for (int32_t s = 0; s < int32_t(packets.size()) * mesh::kLanes; ++s) {
+        numbers.assign(packets.size() * mesh::kLanes, -1);
+        for (int32_t s = 0; s < nt; ++s) {
             mesh::Packet& p = packets[size_t(s / mesh::kLanes)];
             const int l = s % mesh::kLanes;
-            if (s >= nt) {
-                p.triangle[l] = -1;
-                continue;
-            }
             const int32_t i = order[size_t(s)].second;
             const Vec3 p0 = vx[tri[i].v[0]].position, e1 = vx[tri[i].v[1]].position - p0,
                        e2 = vx[tri[i].v[2]].position - p0, normal = mesh::FaceNormal(m, i);
@@ -121,7 +119,7 @@ struct Builder {
                 p.e2[k][l] = (&e2.x)[k];
                 p.normal[k][l] = (&normal.x)[k];
             }
-            p.triangle[l] = i;
+            numbers[size_t(s)] = i;
         }
     }
 
@@ -154,7 +152,7 @@ struct Builder {
         for (uint32_t pi = 0; pi < packets.size(); ++pi) {
             mine.clear();
             for (int l = 0; l < mesh::kLanes; ++l) {
-                if (packets[pi].triangle[l] < 0)
+                if (numbers[pi * mesh::kLanes + l] < 0)
                     continue;
                 const Corners c = LaneCorners(packets[pi], l);
                 int32_t lo[3], hi[3];
@@ -201,7 +199,7 @@ struct Builder {
         }
         for (uint32_t e = cellStart[size_t(c)]; e < cellStart[size_t(c) + 1]; ++e)
             for (int l = 0; l < mesh::kLanes; ++l) {
-                if (packets[list[e]].triangle[l] < 0)
+                if (numbers[list[e] * mesh::kLanes + l] < 0)
                     continue;
                 const Corners t = LaneCorners(packets[list[e]], l);
                 float tLo[3], tHi[3];
@@ -244,7 +242,7 @@ struct Builder {
             const uint32_t pi = list[e];
             mine.clear();
             for (int l = 0; l < mesh::kLanes; ++l)
-                if (packets[pi].triangle[l] >= 0)
+                if (numbers[pi * mesh::kLanes + l] >= 0)
                     FineCellsOf(LaneCorners(packets[pi], l), g, &mine);
             std::sort(mine.begin(), mine.end());
             mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
@@ -331,21 +329,25 @@ struct Builder {
     {
         const bool interpolated = F<int32_t>(m, mesh::kFlags) & 1;
         const uint64_t nv = uint64_t(F<int32_t>(m, mesh::kVertices));
-        const uint64_t listAt = sizeof(mesh::Block) + packets.size() * sizeof(mesh::Packet);
+        // The pool's blocks start on 16 bytes: the packets on the next cache line.
+        const uint64_t packetsAt = 64, numbersAt = packetsAt + packets.size() * sizeof(mesh::Packet);
+        const uint64_t listAt = numbersAt + numbers.size() * 4;
         const uint64_t cellsAt = listAt + list.size() * 4, fineAt0 = cellsAt + cellStart.size() * 4;
         const uint64_t wordsAt = fineAt0 + fineAt.size() * 4, normalsAt = wordsAt + fineWords.size() * 4;
-        const uint64_t bytes = normalsAt + (interpolated ? nv * sizeof(Vec3) : 0);
-        auto* b = bytes < 0xffff0000u ? static_cast<mesh::Block*>(model::MemAlloc(gRender.pool, uint32_t(bytes))) : nullptr;
-        if (!b)
+        const uint64_t bytes = normalsAt + (interpolated ? nv * sizeof(Vec3) : 0) + 48;  // 48: room to align
+        char* block = bytes < 0xffff0000u ? static_cast<char*>(model::MemAlloc(gRender.pool, uint32_t(bytes))) : nullptr;
+        if (!block)
             return nullptr;
-        char* base = reinterpret_cast<char*>(b);
-        *b = mesh::Block{uint32_t(bytes), uint32_t(packets.size()), uint32_t(listAt), uint32_t(cellsAt),
-                         uint32_t(fineAt0), interpolated ? uint32_t(normalsAt) : 0u, {}};
+        char* base = block + (-reinterpret_cast<uintptr_t>(block) & 63);  // the header on a cache line
+        auto* b = reinterpret_cast<mesh::Block*>(base);
+        *b = mesh::Block{uint32_t(bytes), uint32_t(packets.size()), uint32_t(packetsAt), uint32_t(numbersAt),
+                         uint32_t(listAt), uint32_t(cellsAt), uint32_t(fineAt0), interpolated ? uint32_t(normalsAt) : 0u};
         auto copy = [base](uint64_t at, const auto& v) {
             if (!v.empty())  // an empty vector's data may be null
                 std::memcpy(base + at, v.data(), v.size() * sizeof v[0]);
         };
-        copy(sizeof(mesh::Block), packets);
+        copy(packetsAt, packets);
+        copy(numbersAt, numbers);
         copy(listAt, list);
         copy(cellsAt, cellStart);
         copy(wordsAt, fineWords);

@@ -184,17 +184,16 @@ TEST_F(MeshGrid, EveryTriangleSitsInTheCellsOfItsCornersAndCentroidOnce)
     Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
     std::vector<std::set<int32_t>> content(n * n * n);
     std::vector<int32_t> packed(3000, 0);
-    for (uint32_t p = 0; p < b->packetCount; ++p)
-        for (int32_t t : b->Packets()[p].triangle)
-            if (t >= 0)
-                ++packed[size_t(t)];
+    for (uint32_t k = 0; k < b->packetCount * mesh::kLanes; ++k)
+        if (b->Numbers()[k] >= 0)
+            ++packed[size_t(b->Numbers()[k])];
     EXPECT_EQ(std::count(packed.begin(), packed.end(), 1), 3000);  // every triangle in one packet
     for (int32_t c = 0; c < n * n * n; ++c) {
         std::set<uint32_t> packets;
         for (uint32_t e = b->CellStart()[c]; e < b->CellStart()[c + 1]; ++e) {
             EXPECT_TRUE(packets.insert(b->List()[e]).second) << "packet twice in cell " << c;
-            for (int32_t t : b->Packets()[b->List()[e]].triangle)
-                content[c].insert(t);
+            for (int l = 0; l < mesh::kLanes; ++l)
+                content[c].insert(b->Numbers()[b->List()[e] * mesh::kLanes + l]);
         }
     }
     const mesh::Vertex* v = mesh::Vertices(m);
