@@ -234,7 +234,6 @@ int main()
                     "grid %.2f MB = %.2f x the mesh record; %.1f cells and %.1f triangle tests a ray\n",
                     triangles, n / tOurs / 1e6, n / tEmbree / 1e6, tEmbree / tOurs, perRay / base, block / 1e6,
                     double(block) / double(record), cellsARay, lanesARay);
-        FreeRenderData(m, &pool);
         model::MemFreeAll(&pool);
     }
     rtcReleaseDevice(device);
