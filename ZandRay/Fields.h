@@ -133,48 +133,6 @@ struct Triangle {
 static_assert(sizeof(Vertex) == 24 && sizeof(Triangle) == 24);
 inline Vertex* Vertices(Node* m) { return model::At<Vertex>(m, kData); }
 
-// The render block of a mesh's grid: n^3 cell heads, then per triangle its
-// first corner, two edges and face normal (a contiguous copy for the ray
-// test) and the number of the last ray that tested it (so a triangle in
-// several cells is tested once per ray), then per cell the arena reference of
-// its fine grid (0 for none), then the prepared vertex normals. The normals
-// live here, not in the record: preparing never changes the mesh's own data.
-struct GridTriangle {
-    Vec3 a, e1, e2, normal;
-};
-inline uint64_t GridCellBytes(int64_t n) { return (uint64_t(n * n * n) * 12 + 15) & ~uint64_t{15}; }
-inline uint64_t GridBlockBytes(int64_t n, int64_t triangles, int64_t vertices)
-{
-    return GridCellBytes(n) + uint64_t(triangles) * (sizeof(GridTriangle) + 4) + uint64_t(n * n * n) * 4 +
-           uint64_t(vertices) * sizeof(Vec3);
-}
-inline GridTriangle* GridTriangles(Node* m)
-{
-    return reinterpret_cast<GridTriangle*>(reinterpret_cast<char*>(F<Ref<ListHead>>(m, kCells).get()) +
-                                           GridCellBytes(F<int32_t>(m, kResolution)));
-}
-inline uint32_t* GridMarks(Node* m) { return reinterpret_cast<uint32_t*>(GridTriangles(m) + F<int32_t>(m, kTriangles)); }
-
-// A cell with many triangles carries a fine grid of its own over its box (a
-// little enlarged), walked like the mesh grid: n^3 cells as ranges of one
-// index table (cell c holds index[start[c]] up to index[start[c + 1]]).
-struct FineGrid {
-    int32_t n;
-    Vec3 origin, size;
-    uint32_t* Start() { return reinterpret_cast<uint32_t*>(this + 1); }
-    int32_t* Index() { return reinterpret_cast<int32_t*>(Start() + n * n * n + 1); }
-};
-static_assert(sizeof(FineGrid) == 28);
-inline Ref<FineGrid>* FineGrids(Node* m)
-{
-    return reinterpret_cast<Ref<FineGrid>*>(GridMarks(m) + F<int32_t>(m, kTriangles));
-}
-inline Vec3* GridNormals(Node* m)
-{
-    const int64_t n = F<int32_t>(m, kResolution);
-    return reinterpret_cast<Vec3*>(FineGrids(m) + n * n * n);
-}
-inline uint64_t FineGridBytes(int64_t n, int64_t entries) { return sizeof(FineGrid) + uint64_t(n * n * n + 1 + entries) * 4; }
 inline Triangle* Triangles(Node* m) { return model::At<Triangle>(m, kData + kElement * F<int32_t>(m, kVertices)); }
 }  // namespace mesh
 

@@ -55,6 +55,11 @@ double IntersectByKind(Node* s, const Ray& ray, bool count)
     }
 }
 
+double OccludeByKind(Node* s, const Ray& ray)
+{
+    return s->kind == kMesh ? OccludeMesh(s, ray) : IntersectByKind(s, ray, true);
+}
+
 Node* IntersectScene(Node* first, const Ray& ray)
 {
     TraceStats& st = gTrace.stats;
@@ -103,7 +108,7 @@ Node* IntersectAny(Node* first, const Ray& ray)
         if (cls == kShapeClass) {
             for (Node* s = FirstShape(obj); s; s = s->next) {
                 ++st.shapesTested;
-                double t = IntersectByKind(s, ray, true);
+                double t = OccludeByKind(s, ray);
                 if (t > 0 && t <= gTrace.nearest) {
                     ++st.shapesHit;
                     ++st.accepted;

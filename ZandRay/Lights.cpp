@@ -211,7 +211,7 @@ Node* ShadowTest(Node* first, const Ray& ray)
     ++gTrace.stats.intersections;
     Node*& slot = gTrace.shadowCache[gTrace.slot];
     if (Node* s = slot) {
-        double t = IntersectByKind(s, ray, true);
+        double t = OccludeByKind(s, ray);
         if (t > 0 && t <= gTrace.nearest) {
             ++gTrace.stats.shapesHit;
             ++gTrace.stats.accepted;

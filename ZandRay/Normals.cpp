@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ZandRay/MeshBlock.h"
 #include "ZandRay/Noise.h"
 #include "ZandRay/PictureBinding.h"
 #include "model/Services.h"
@@ -37,12 +38,12 @@ Vec3 TorusNormal(Node* s, Vec3 l)
 Vec3 MeshNormal(Node* s)
 {
     int32_t i = F<int32_t>(s, mesh::kHitTriangle);
-    if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles) || !F<uint32_t>(s, mesh::kCells))
+    if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles) || !mesh::GetBlock(s))
         return Vec3{0, 0, 0};
-    if (!(F<int32_t>(s, mesh::kFlags) & 1))
-        return mesh::GridTriangles(s)[i].normal;
+    const Vec3* v = mesh::GetBlock(s)->VertexNormals();
+    if (!v)
+        return mesh::FaceNormal(s, i);
     const mesh::Triangle& t = mesh::Triangles(s)[i];
-    const Vec3* v = mesh::GridNormals(s);
     float g = F<float>(s, mesh::kB1), h = F<float>(s, mesh::kB2);
     Vec3 n0 = v[t.v[0]];
     // g is the weight of the second vertex and h of the third (the hit is

@@ -339,7 +339,6 @@ void PrepareScene(Node* root, model::Pool* pool)
     ClampGammas(&gRender.gamma);
     gRender.influence = gRenderOptions.influence > 0 ? gRenderOptions.influence : 256;
     gRender.pool = pool;
-    ResetCellEntries();
     gRender.minimumWeight = 1.0f / gRender.influence;
     gRender.lightCount = 0;
     gRender.fogNode = nullptr;
@@ -361,7 +360,6 @@ namespace {
 void SubtreeWalk(model::Pool* pool, Node* node, bool meshes, bool siblings)
 {
     gRender.pool = pool;
-    ResetCellEntries();
     walkMode = meshes ? Walk::PickMeshes : Walk::Pick;
     gRender.liveWorld = true;
     for (Node* n = node; n; n = siblings ? n->next.get() : nullptr)
@@ -388,9 +386,8 @@ void PrepareConditions(Node* node)
 
 void FreeRenderData(Node*, model::Pool* pool)
 {
-    // The grids' entries go with the pool, which the caller frees.
+    // The mesh grids go with the pool, which the caller frees.
     gRender.pool = pool;
-    ResetCellEntries();
     FreeNoise();
     FreeIllumCache();
 }

@@ -38,15 +38,8 @@ void SetBackgroundAxes(Node* root);
 
 // Mesh grid.
 int PrepareMesh(Node* mesh);
-void FillMeshGrid(Node* mesh);
-// Registers the triangle (corners in grid coordinates) in the cells it may touch.
-void RasterTriangle(Node* mesh, const double a[3], const double b[3], const double c[3], int32_t triangle);
-int AddTriangleToCell(Node* mesh, int32_t cell, int32_t triangle);
-// A grid entry from a block of the render pool, or null.
-Node* AllocCellEntry();
-// Forgets the current entry block: the next entry starts a new block. Every
-// preparation starts so (the pool of the last block may be freed by then).
-void ResetCellEntries();
+// Builds the render block of the mesh (its cells word): 1, or 0 without memory.
+int FillMeshGrid(Node* mesh);
 // Makes the winding of each connected part of the mesh's triangles agree with
 // its first triangle (shared edges run opposite ways): 1, or 0 for a mesh with
 // damaged counts or indices (left unchanged).

@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libsdl2-dev
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs xvfb xauth
-  povray python3-scipy libosmesa6-dev clang libclang-rt-14-dev
+  povray python3-scipy libosmesa6-dev libembree-dev clang libclang-rt-14-dev
   view3dscene assimp-utils texlive-latex-base texlive-latex-recommended texlive-pictures poppler-utils
 )
 missing=()

@@ -8,6 +8,8 @@
 
 #include "Scene.h"
 #include "ZandRay/Hierarchy.h"
+#include "ZandRay/MeshBlock.h"
+#include "ZandRay/Normals.h"
 #include "ZandRay/Prepare.h"
 
 using namespace raytest;
@@ -61,6 +63,8 @@ struct MeshGrid : ::testing::Test {
                 t[i++] = mesh::Triangle{{r * segments + s, (r + 1) * segments + s, r * segments + s1}, {}};
                 t[i++] = mesh::Triangle{{(r + 1) * segments + s1, r * segments + s1, (r + 1) * segments + s}, {}};
             }
+        F<int32_t>(m, mesh::kColumns) = segments;  // a grid of points: kept in its order
+        F<int32_t>(m, mesh::kRows) = rings;
         EXPECT_EQ(PrepareMesh(m), 1);
         return m;
     }
@@ -102,34 +106,52 @@ struct MeshGrid : ::testing::Test {
         const int32_t n = F<int32_t>(m, mesh::kResolution);
         int32_t count = 0;
         for (int32_t c = 0; c < n * n * n; ++c)
-            count += mesh::FineGrids(m)[c] ? 1 : 0;
+            count += mesh::GetBlock(m)->Fine(c) ? 1 : 0;
         return count;
     }
 
-    // Nearest accepted triangle over all triangles, by the same acceptance rules.
-    static double BruteForce(Node* m, const Ray& r)
+    // The hit of one triangle tested alone, in the arithmetic of the mesh's
+    // triangle test: distance (or -1) and barycentrics.
+    struct Hit {
+        double t = -1;
+        int32_t triangle = -1;
+        float b1 = 0, b2 = 0;
+    };
+    static Hit TestAlone(Node* m, int32_t i, const Ray& r, double nearest)
     {
         const mesh::Vertex* vx = mesh::Vertices(m);
-        const mesh::Triangle* tri = mesh::Triangles(m);
-        double best = kFar;
+        const mesh::Triangle& tri = mesh::Triangles(m)[i];
+        const Vec3 A = vx[tri.v[0]].position, E1 = vx[tri.v[1]].position - A, E2 = vx[tri.v[2]].position - A;
+        const Vec3 N = Cross(E1, E2);
+        const float dn = Dot(N, r.direction);
+        if (dn == 0)
+            return {};
+        const double q = -1.0 / dn;
+        const Vec3 V = r.origin - A;
+        const double t = Dot(N, V) * q;
+        if (t < gRender.minimumDistance || t >= nearest)
+            return {};
+        const Vec3 W = Cross(V, r.direction);
+        const float b1 = float(Dot(W, E2) * q), b2 = float(-Dot(W, E1) * q);
+        if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
+            return {};
+        return {t, i, b1, b2};
+    }
+
+    // Nearest accepted triangle over all triangles; ties counted.
+    static Hit BruteForce(Node* m, const Ray& r, double nearest, int* ties)
+    {
+        Hit best;
         for (int32_t i = 0; i < F<int32_t>(m, mesh::kTriangles); ++i) {
-            Vec3 A = vx[tri[i].v[0]].position;
-            Vec3 E1 = vx[tri[i].v[1]].position - A, E2 = vx[tri[i].v[2]].position - A;
-            Vec3 N = Cross(E1, E2);
-            double dn = Dot(N, r.direction);
-            if (dn == 0)
-                continue;
-            Vec3 V = r.origin - A;
-            double t = -Dot(N, V) / dn;
-            if (t < 0.001 || t >= best)
-                continue;
-            Vec3 W = Cross(V, r.direction);
-            double b1 = -Dot(W, E2) / dn, b2 = Dot(W, E1) / dn;
-            if (b1 < 0 || b2 < 0 || b1 + b2 > 1)
-                continue;
-            best = t;
+            const Hit h = TestAlone(m, i, r, nearest);
+            if (h.t > 0 && h.t == best.t)
+                ++*ties;
+            if (h.t > 0 && (best.t < 0 || h.t < best.t)) {
+                best = h;
+                nearest = h.t;
+            }
         }
-        return best < kFar ? best : -1;
+        return best;
     }
 };
 
@@ -158,14 +180,21 @@ TEST_F(MeshGrid, EveryTriangleSitsInTheCellsOfItsCornersAndCentroidOnce)
     std::mt19937 gen(2);
     Node* m = RandomMesh(3000, 8, gen);
     int32_t n = F<int32_t>(m, mesh::kResolution);
-    ListHead* cells = F<Ref<ListHead>>(m, mesh::kCells).get();
+    const mesh::Block* b = mesh::GetBlock(m);
     Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
     std::vector<std::set<int32_t>> content(n * n * n);
+    std::vector<int32_t> packed(3000, 0);
+    for (uint32_t k = 0; k < b->packetCount * mesh::kLanes; ++k)
+        if (b->Numbers()[k] >= 0)
+            ++packed[size_t(b->Numbers()[k])];
+    EXPECT_EQ(std::count(packed.begin(), packed.end(), 1), 3000);  // every triangle in one packet
     for (int32_t c = 0; c < n * n * n; ++c) {
-        int32_t entries = 0;
-        for (Node* e = cells[c].first; e; e = e->next, ++entries)
-            content[c].insert(F<int32_t>(e, sizeof(Node)));
-        EXPECT_EQ(entries, int32_t(content[c].size())) << "duplicate entry in cell " << c;
+        std::set<uint32_t> packets;
+        for (uint32_t e = b->CellStart()[c]; e < b->CellStart()[c + 1]; ++e) {
+            EXPECT_TRUE(packets.insert(b->List()[e]).second) << "packet twice in cell " << c;
+            for (int l = 0; l < mesh::kLanes; ++l)
+                content[c].insert(b->Numbers()[b->List()[e] * mesh::kLanes + l]);
+        }
     }
     const mesh::Vertex* v = mesh::Vertices(m);
     for (int32_t t = 0; t < 3000; ++t) {
@@ -178,27 +207,42 @@ TEST_F(MeshGrid, EveryTriangleSitsInTheCellsOfItsCornersAndCentroidOnce)
     }
 }
 
+// Nearest hits (distance, triangle, barycentrics, normal) and shadow-ray
+// occlusion equal to testing every triangle alone, exactly.
 TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
 {
     std::mt19937 gen(5);
-    std::uniform_real_distribution<float> u(-20, 120), d(-1, 1);
+    std::uniform_real_distribution<float> u(-20, 120), d(-1, 1), len(1, 150);
     struct Case {
         const char* name;
         Node* mesh;
         bool fine;  // dense enough for fine grids
     };
-    const Case cases[] = {{"50 random", RandomMesh(50, 3, gen), false},
+    // Degenerate triangles among random ones: collinear corners and a point.
+    Node* degenerate = RandomMesh(2000, 3, gen);
+    for (int32_t i = 0; i < 2000; i += 7) {
+        mesh::Vertex* v = mesh::Vertices(degenerate) + 3 * i;
+        v[2].position = v[0].position + (v[1].position - v[0].position) * 0.5f;
+        if (i % 2)
+            v[1].position = v[2].position = v[0].position;
+    }
+    F<uint32_t>(degenerate, mesh::kCells) = 0;
+    ASSERT_EQ(PrepareMesh(degenerate), 1);
+    const Case cases[] = {{"8 random, one cell", RandomMesh(8, 20, gen), false},
+                          {"50 random", RandomMesh(50, 3, gen), false},
                           {"1000 random", RandomMesh(1000, 3, gen), false},
                           {"8000 random", RandomMesh(8000, 3, gen), true},
+                          {"degenerate", degenerate, true},
                           {"sphere", SphereMesh(80), true},
-                          {"flat", FlatMesh(2000, gen), true}};
+                          {"flat, one cell", FlatMesh(2000, gen), true}};
     for (const Case& c : cases) {
         Node* m = c.mesh;
         if (c.fine) {
             EXPECT_GT(FineGridCount(m), 0) << c.name;
         }
         const int32_t triangles = F<int32_t>(m, mesh::kTriangles);
-        int mismatches = 0, hits = 0;
+        const Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
+        int mismatches = 0, hits = 0, occluded = 0, ties = 0;
         for (int i = 0; i < 3000; ++i) {
             Vec3 o{u(gen), u(gen), u(gen)};
             Vec3 dir{d(gen), d(gen), d(gen)};
@@ -206,23 +250,50 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
                 dir = Vec3{0, 0, 1};  // zero components
             if (i % 10 == 1)
                 o = Vec3{50, 50, 50};  // inside the grid
-            if (i % 10 == 2) {  // starting on cell boundaries of two axes
-                Vec3 go = F<Vec3>(m, mesh::kGridOrigin), cs = F<Vec3>(m, mesh::kCellSize);
+            if (i % 10 == 2)  // starting on cell boundaries of two axes
                 o = Vec3{go.x + 2 * cs.x, go.y + cs.y, o.z};
+            if (i % 10 == 3) {  // along a cell border: in the plane of two boundaries
+                o = Vec3{go.x + cs.x, go.y + 2 * cs.y, o.z};
+                dir = Vec3{0, 0, i % 20 < 10 ? 1.0f : -1.0f};
             }
+            if (i % 10 == 4)  // in a boundary plane, crossing the other axes' cells
+                o.x = go.x + cs.x, dir.x = 0;
             if (Length(dir) == 0)
                 continue;
-            Ray r = MakeRay(o, dir);
-            double want = BruteForce(m, r);
+            const Ray r = MakeRay(o, dir);
+            const Hit want = BruteForce(m, r, kFar, &ties);
             gTrace.nearest = kFar;
-            double got = IntersectMesh(m, r);
-            if (want > 0)
-                ++hits;
-            if ((want > 0) != (got > 0) || (want > 0 && std::fabs(want - got) > 1e-3 * want))
+            F<int32_t>(m, mesh::kHitTriangle) = -1;
+            const double got = IntersectMesh(m, r);
+            hits += want.t > 0;
+            if (got != want.t || (want.t > 0 && (F<int32_t>(m, mesh::kHitTriangle) != want.triangle ||
+                                                F<float>(m, mesh::kB1) != want.b1 ||
+                                                F<float>(m, mesh::kB2) != want.b2)))
+                ++mismatches;
+            if (want.t > 0) {
+                Vec3 normal;
+                NormalByKind(m, &normal, r.origin);
+                const mesh::Vertex* vx = mesh::Vertices(m);
+                const mesh::Triangle& t = mesh::Triangles(m)[want.triangle];
+                const Vec3 face =
+                    Cross(vx[t.v[1]].position - vx[t.v[0]].position, vx[t.v[2]].position - vx[t.v[0]].position);
+                mismatches += std::memcmp(&normal, &face, sizeof face) != 0;
+            }
+            // A shadow ray of a random length: blocked exactly when some
+            // triangle is hit closer.
+            const double length = len(gen);
+            int ignored = 0;
+            const bool blocked = BruteForce(m, r, length, &ignored).t > 0;
+            gTrace.nearest = length;
+            const double any = OccludeMesh(m, r);
+            occluded += blocked;
+            if ((any > 0) != blocked || (blocked && !(any < length && TestAlone(m, F<int32_t>(m, mesh::kHitTriangle), r, length).t == any)))
                 ++mismatches;
         }
         EXPECT_EQ(mismatches, 0) << c.name;
-        EXPECT_GT(hits, triangles >= 1000 ? 50 : 3);
+        EXPECT_EQ(ties, 0) << c.name;  // no two triangles at one distance: the hit is unique
+        EXPECT_GT(hits, triangles >= 1000 ? 50 : 3) << c.name;
+        EXPECT_GT(occluded, triangles >= 1000 ? 50 : 3) << c.name;
     }
 }
 
@@ -324,20 +395,53 @@ TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
     // One quad in one cell; the mesh walk has just tested both triangles.
     Node* m = UnitQuad();
     ASSERT_EQ(PrepareMesh(m), 1);
-    ListHead* cell = F<Ref<ListHead>>(m, mesh::kCells).get();
     gTrace.nearest = kFar;
     EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5);
     // Each call is a ray of its own: the same ray, then others over the same list.
     for (int round = 0; round < 2; ++round) {
         gTrace.nearest = kFar;
-        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
+        EXPECT_NEAR(IntersectTriangles(m, 0, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
         EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
         gTrace.nearest = kFar;
-        EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
+        EXPECT_NEAR(IntersectTriangles(m, 0, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
         EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
     }
     // A mesh without a grid has nothing to test.
     F<uint32_t>(m, mesh::kCells) = 0;
     gTrace.nearest = kFar;
-    EXPECT_EQ(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), -1);
+    EXPECT_EQ(IntersectTriangles(m, 0, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), -1);
+}
+
+// A cut-out triangle nearer than the hit, tested after it, leaves the hit's
+// surface parameters: the material reads those of the triangle it shades.
+TEST_F(MeshGrid, CutOutTriangleKeepsTheParametersOfTheHit)
+{
+    // A point grid of 2 x 1 quads stacked over the unit square: quad 0
+    // (u below 0.5) at z = 0, quad 1 (u above 0.5) at z = 1, its cut-out.
+    Node* m = scene.Mesh(nullptr, 8, 4);
+    mesh::Vertex* v = mesh::Vertices(m);
+    for (int k = 0; k < 8; ++k)
+        v[k].position = Vec3{float(k % 2), float((k / 2) % 2), float(k / 4)};
+    mesh::Triangle* t = mesh::Triangles(m);
+    t[0] = mesh::Triangle{{0, 1, 2}, {}};
+    t[1] = mesh::Triangle{{3, 2, 1}, {}};
+    t[2] = mesh::Triangle{{4, 5, 6}, {}};
+    t[3] = mesh::Triangle{{7, 6, 5}, {}};
+    F<int32_t>(m, mesh::kColumns) = 2;
+    F<int32_t>(m, mesh::kRows) = 1;
+    scene.Condition(m, 0x30000001 | 0x4000, {0, 0, 0.5f, 1.5f});  // AND: keeps u below 0.5
+    ASSERT_EQ(PrepareMesh(m), 1);
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<float> at(0.05f, 0.95f);
+    for (int i = 0; i < 200; ++i) {
+        gTrace.nearest = kFar;
+        ASSERT_NEAR(IntersectMesh(m, MakeRay({at(gen), at(gen), 5}, {0, 0, -1})), 5, 1e-5);
+        const int32_t hit = F<int32_t>(m, mesh::kHitTriangle);
+        ASSERT_LT(hit, 2);
+        const float b1 = F<float>(m, mesh::kB1), b2 = F<float>(m, mesh::kB2);
+        const Vec3 uv = F<Vec3>(m, shape::kParams);
+        EXPECT_FLOAT_EQ(uv.x, hit == 0 ? b1 / 2 : (1 - b1) / 2) << i;
+        EXPECT_FLOAT_EQ(uv.y, hit == 0 ? b2 : 1 - b2) << i;
+        EXPECT_EQ(std::memcmp(&uv, &F<Vec3>(m, shape::kLocal), sizeof uv), 0);
+    }
 }

@@ -177,7 +177,6 @@ void ResetTrace()
     gTrace = TraceState{};
     gRender = RenderSettings{};
     gRender.minimumDistance = 0.001f;
-    ResetCellEntries();
     model::SetRandomSeed(1);
 }
 
