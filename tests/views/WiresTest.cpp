@@ -361,6 +361,42 @@ TEST_F(WiresTest, MeshSidesBeyondTheWireCapacityAreLeftOutOneByOne)
     EXPECT_EQ(edges, (std::vector<uint16_t>{0, 1, 1, 2, 2, 0, 1, 2, 0, 1}));
 }
 
+// Wires for a whole world are built on several threads; each must come out
+// as built alone, and an unknown kind still beeps once.
+TEST_F(WiresTest, AWorldBuiltOnManyThreadsEqualsWiresBuiltOneByOne)
+{
+    std::vector<model::ShapeNode*> shapes;
+    for (int m = 0; m < 12; ++m) {
+        model::TriangleMesh* mesh = world.AddMesh(object, 30000, 20000);
+        auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
+        auto* t = reinterpret_cast<model::MeshTriangle*>(v + 30000);
+        for (int32_t k = 0; k < 30000; ++k)
+            v[k].position = {float(k % 173), float(m), float(k / 173)};
+        for (int32_t k = 0; k < 20000; ++k)
+            t[k] = {{k, (k * 7 + m) % 30000, k % 5 == 0 ? 40000 : (k + 173) % 30000}, {}};  // some out of range
+        shapes.push_back(mesh);
+        for (model::ShapeNode* s : EveryAnalyticKind())
+            shapes.push_back(s);
+        AndRectangle(shapes.back(), 0.1f * m, 0, 1, 0.5f);
+    }
+    world.AddShape<model::SolidShape>(object, 0x50000009);  // no generator
+    kernel::ResetBeepCount();
+    Build();
+    EXPECT_EQ(kernel::BeepCount(), 1);
+    for (model::ShapeNode* s : shapes) {
+        const model::Wire* w = s->wire;
+        ExpectSound(w);
+        const std::vector<float> points(w->points, w->points + 3 * w->pointCount);
+        const std::vector<uint16_t> edges(w->edges, w->edges + 2 * w->edgeCount);
+        const float extent[4] = {w->cutoutExtent[0], w->cutoutExtent[1], w->cutoutExtent[2], w->cutoutExtent[3]};
+        EXPECT_TRUE(w->segments || w->edgeCount == 0);
+        Rebuild(s);
+        EXPECT_EQ(std::vector<float>(w->points, w->points + 3 * w->pointCount), points);
+        EXPECT_EQ(std::vector<uint16_t>(w->edges, w->edges + 2 * w->edgeCount), edges);
+        EXPECT_EQ(std::memcmp(extent, w->cutoutExtent, sizeof extent), 0);
+    }
+}
+
 TEST_F(WiresTest, KindsWithoutAGeneratorBeep)
 {
     model::ShapeNode* off = world.AddShape<model::SolidShape>(object, 0x50000009);
