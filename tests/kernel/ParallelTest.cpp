@@ -36,4 +36,24 @@ TEST(ParallelFor, FewItemsRunInOrderHere)
     EXPECT_FALSE(elsewhere);
 }
 
+// A loop inside a loop, and loops from several threads at once, still run
+// every item once (the inner or later ones on their own thread).
+TEST(ParallelFor, NestedAndConcurrentLoopsRunEveryItem)
+{
+    constexpr size_t outer = 40, inner = 300;
+    std::vector<std::atomic<int>> runs(outer * inner);
+    auto loop = [&](size_t base) {
+        ParallelFor(outer / 4, 1, [&](size_t i) {
+            ParallelFor(inner, 2, [&](size_t j) { ++runs[(base + i) * inner + j]; });
+        });
+    };
+    std::vector<std::thread> callers;
+    for (size_t t = 0; t < 4; ++t)
+        callers.emplace_back(loop, t * outer / 4);
+    for (std::thread& c : callers)
+        c.join();
+    for (size_t k = 0; k < runs.size(); ++k)
+        ASSERT_EQ(runs[k].load(), 1) << k;
+}
+
 } // namespace
