@@ -429,12 +429,10 @@ void CollectPending(ObjectNode* first, int32_t flag, void (*text)(ObjectNode*), 
 
 // A world's worth of wires (opening it) is built on every core; the few
 // wires an edit leaves to build are made here and now.
-constexpr int64_t kParallelPoints = 1 << 18;
-
 void BuildPending(const PendingShapes& pending, void (*make)(ShapeNode*))
 {
     const size_t n = pending.shapes.size();
-    if (pending.points < kParallelPoints) {
+    if (pending.points < kParallelWirePoints) {
         for (ShapeNode* s : pending.shapes)
             make(s);
         return;
