@@ -376,7 +376,11 @@ int SizeWires(ObjectNode* first)
     return ok;
 }
 
-void MakeShapeEdges(ShapeNode* shape)
+namespace {
+
+// The cut-out extent and the edges of the shape's wire, without the segment
+// array (EdgesDone).
+void ShapeEdges(ShapeNode* shape)
 {
     Wire* wire = shape->wire;
     CutoutExtent(&shape->conditions, wire->cutoutExtent);
@@ -389,8 +393,20 @@ void MakeShapeEdges(ShapeNode* shape)
     } else {
         NetEdges(shape, number);
     }
-    SizeSegments(wire);
-    wire->flags |= model::kWireEdges;
+}
+
+void EdgesDone(ShapeNode* shape)
+{
+    SizeSegments(shape->wire);
+    shape->wire->flags |= model::kWireEdges;
+}
+
+} // namespace
+
+void MakeShapeEdges(ShapeNode* shape)
+{
+    ShapeEdges(shape);
+    EdgesDone(shape);
 }
 
 void MakeShapePoints(ShapeNode* shape)
@@ -428,16 +444,14 @@ void CollectPending(ObjectNode* first, int32_t flag, void (*text)(ObjectNode*), 
 }
 
 // A world's worth of wires (opening it) is built on every core; the few
-// wires an edit leaves to build are made here and now.
-void BuildPending(const PendingShapes& pending, void (*make)(ShapeNode*))
+// wires an edit leaves to build are made here and now. False when make was
+// not run.
+bool BuildInParallel(const PendingShapes& pending, void (*make)(ShapeNode*))
 {
-    const size_t n = pending.shapes.size();
-    if (pending.points < kParallelWirePoints) {
-        for (ShapeNode* s : pending.shapes)
-            make(s);
-        return;
-    }
-    kernel::ParallelFor(n, 4, [&](size_t i) { make(pending.shapes[i]); });
+    if (pending.points < kParallelWirePoints)
+        return false;
+    kernel::ParallelFor(pending.shapes.size(), 4, [&](size_t i) { make(pending.shapes[i]); });
+    return true;
 }
 
 } // namespace
@@ -453,14 +467,22 @@ void MakeWireEdges(ObjectNode* first)
         MakeShapeEdges(s);
         return true;
     });
-    BuildPending(pending, MakeShapeEdges);
+    // The segment arrays come after the parallel edges, from this thread: the
+    // arena serves one thread at a time, and small shapes would wait for it.
+    if (!BuildInParallel(pending, ShapeEdges))
+        for (ShapeNode* s : pending.shapes)
+            ShapeEdges(s);
+    for (ShapeNode* s : pending.shapes)
+        EdgesDone(s);
 }
 
 void MakeWirePoints(ObjectNode* first)
 {
     PendingShapes pending;
     CollectPending(first, model::kWirePoints, MakeTextPoints, &pending);
-    BuildPending(pending, MakeShapePoints);
+    if (!BuildInParallel(pending, MakeShapePoints))
+        for (ShapeNode* s : pending.shapes)
+            MakeShapePoints(s);
 }
 
 } // namespace views
