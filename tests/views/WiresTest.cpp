@@ -133,6 +133,41 @@ TEST_F(WiresTest, FullShapesAtResolution16)
     }
 }
 
+// Spheres, ellipsoids and tori of one grid share one edge table; another
+// grid (a cut-out, another resolution) has a table of its own, and a table
+// stays right for the wires that use it when the resolution changes.
+TEST_F(WiresTest, RoundShapesOfOneGridShareTheirEdges)
+{
+    auto sphere = [&] {
+        auto* s = world.AddShape<model::SphereShape>(object, 0x50000002);
+        s->radius = {50, 0, 0};
+        return s;
+    };
+    model::ShapeNode* a = sphere();
+    model::ShapeNode* b = sphere();
+    model::ShapeNode* cut = sphere();
+    AndRectangle(cut, 0, 0, 0.5f, 1);
+    model::ShapeNode* torus = Solid(model::kShapeTorus);
+    model::ShapeNode* torus2 = Solid(model::kShapeTorus);
+    Build();
+    EXPECT_TRUE(a->wire->sharedEdges);
+    EXPECT_EQ(a->wire->edges, b->wire->edges);
+    EXPECT_EQ(torus->wire->edges, torus2->wire->edges);
+    EXPECT_NE(cut->wire->edges, a->wire->edges);
+    EXPECT_LT(cut->wire->edgeCount, a->wire->edgeCount);
+    const std::vector<uint16_t> at16(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount);
+    SetWireResolution(9);
+    Rebuild(b);
+    EXPECT_NE(b->wire->edges, a->wire->edges);
+    EXPECT_EQ(std::vector<uint16_t>(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount), at16);
+    for (model::ShapeNode* s : {a, b, cut, torus, torus2})
+        ExpectSound(s->wire);
+    FreeWires(First());
+    SetWireResolution(16);
+    Build();
+    EXPECT_EQ(std::vector<uint16_t>(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount), at16);
+}
+
 TEST_F(WiresTest, OddResolutionEllipsoidFitsItsArray)
 {
     SetWireResolution(15);
