@@ -9,8 +9,9 @@
 // Free page runs are coalesced and kept, dirty, for the next allocations (a
 // world opened after another reuses its pages instead of faulting in fresh
 // ones); once dirty free pages pass kKeepDirtyPages, the highest runs are
-// returned to the kernel with MADV_DONTNEED down to half of that. The range
-// asks for transparent huge pages, so large blocks fault in 2 MiB steps.
+// returned to the kernel with MADV_DONTNEED down to half of that. (Huge-page
+// advice was measured: it saves little once pages are reused and made first
+// faults slower and far less even, so the range keeps normal pages.)
 // A page map (one word per page) finds the span of any address, which makes
 // ArenaIsBlockStart exact and ArenaFree O(1).
 //
@@ -121,7 +122,6 @@ public:
             void* p = mmap(nullptr, bytes, kPoison ? PROT_NONE : PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p != MAP_FAILED) {
-                madvise(p, bytes, MADV_HUGEPAGE);  // advice only: fine when refused
                 base_ = static_cast<char*>(p);
                 totalPages_ = static_cast<uint32_t>(bytes >> kPageShift);
                 break;
