@@ -11,8 +11,26 @@
 namespace kernel {
 namespace {
 
+// One loop: its items, taken in runs of grain from a shared counter so that
+// uneven items (a large mesh among small spheres) spread themselves.
+struct Job {
+    const std::function<void(size_t)>* body;
+    size_t count, grain;
+    std::atomic<size_t> next{0};
+    int users = 0;  // workers inside the loop (guarded by the workers' lock)
+
+    void Work()
+    {
+        for (size_t start; (start = next.fetch_add(grain, std::memory_order_relaxed)) < count;)
+            for (size_t i = start, end = std::min(count, start + grain); i < end; ++i)
+                (*body)(i);
+    }
+};
+
 // Worker threads started on the first parallel loop and kept for the next
-// ones (a loop costs no thread starts), one loop at a time.
+// ones (a loop costs no thread starts), one loop at a time. A worker that
+// wakes only after the others have done the items never joins that loop, so
+// a busy machine's late threads delay nothing.
 class Workers {
 public:
     ~Workers()
@@ -34,20 +52,17 @@ public:
         if (!busy.owns_lock())
             return false;
         Start();
+        Job job{&body, count, grain};
         {
             std::lock_guard<std::mutex> hold(lock_);
-            body_ = &body;
-            count_ = count;
-            grain_ = grain;
-            next_.store(0, std::memory_order_relaxed);
-            running_ = threads_.size();
+            job_ = &job;
             ++generation_;
         }
         wake_.notify_all();
-        Work();
+        job.Work();
         std::unique_lock<std::mutex> hold(lock_);
-        done_.wait(hold, [this] { return running_ == 0; });
-        body_ = nullptr;
+        done_.wait(hold, [&] { return job.users == 0; });
+        job_ = nullptr;
         return true;
     }
 
@@ -66,29 +81,22 @@ private:
         }
     }
 
-    // Items are taken in runs of grain from a shared counter, so uneven items
-    // (a large mesh among small spheres) spread themselves.
-    void Work()
-    {
-        for (size_t start; (start = next_.fetch_add(grain_, std::memory_order_relaxed)) < count_;)
-            for (size_t i = start, end = std::min(count_, start + grain_); i < end; ++i)
-                (*body_)(i);
-    }
-
     void Loop()
     {
         uint64_t seen = 0;
         std::unique_lock<std::mutex> hold(lock_);
         for (;;) {
-            wake_.wait(hold, [&] { return stop_ || generation_ != seen; });
+            wake_.wait(hold, [&] { return stop_ || (job_ && generation_ != seen); });
             if (stop_)
                 return;
             seen = generation_;
+            Job* job = job_;
+            ++job->users;
             hold.unlock();
-            Work();
+            job->Work();
             hold.lock();
-            if (--running_ == 0)
-                done_.notify_one();
+            if (--job->users == 0)
+                done_.notify_all();
         }
     }
 
@@ -99,10 +107,7 @@ private:
     bool started_ = false;
     bool stop_ = false;
     uint64_t generation_ = 0;
-    size_t running_ = 0;
-    const std::function<void(size_t)>* body_ = nullptr;
-    size_t count_ = 0, grain_ = 1;
-    std::atomic<size_t> next_{0};
+    Job* job_ = nullptr;  // the loop workers may join, while it has items
 };
 
 Workers& TheWorkers()
