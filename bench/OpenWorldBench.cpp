@@ -128,7 +128,7 @@ int main()
     views::InitWireRings();
     edit::shell.applicationWindow = diag::HDisplay(0, 0, "bench");
 
-    double open = 1e9, read = 1e9;
+    double open = 1e9, read = 1e9, first = 0;
     std::vector<char> buffer;
     for (int round = 0; round < kRounds; ++round) {
         const Clock::time_point t0 = Clock::now();
@@ -139,11 +139,15 @@ int main()
         if (s < 0)
             return 1;
         open = std::min(open, s);
+        first = round == 0 ? s : first;
     }
     std::printf("open world: %.1f MB file\n", std::filesystem::file_size(path) / 1e6);
     std::printf("open in the Scene editor (load, set-up, wires, first drawing) %.3f s / plain read %.3f s (best of %d): "
                 "%.2f (goal <= 3)\n",
                 open, read, kRounds, open / read);
+    // The first open of a process finds no freed pages to reuse: its memory
+    // comes fresh from the kernel.
+    std::printf("first open of the process (fresh memory) %.3f s: %.2f\n", first, first / read);
     diag::CloseHDisplay(edit::shell.applicationWindow);
     platform::ResetWindowSystem();
     std::filesystem::remove_all(dir);

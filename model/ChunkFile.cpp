@@ -142,7 +142,8 @@ int LoadChunkFile(Pool* pool, const char* fileName, ChunkLoad* load)
         PrintOut("%s: no root node\n", fileName);
         return Fail(load, in, pool, nullptr, kChunkBadFormat);
     }
-    char* block = static_cast<char*>(MemAlloc(pool, dataSize));
+    // The read fills the block whole: reused pages need no clearing first.
+    char* block = static_cast<char*>(MemAllocUncleared(pool, dataSize));
     if (!block)
         return Fail(load, in, pool, nullptr, kChunkNoMemory);
     if (FileRead(in, block, dataSize) != static_cast<int64_t>(dataSize))

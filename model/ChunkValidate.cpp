@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "model/ChunkFile.h"
 #include "model/Records.h"
+#include "platform/kernel/Parallel.h"
 
 namespace model {
 namespace {
@@ -319,12 +321,34 @@ int32_t ValidateChunkData(const char* data, uint32_t length, int swapped, uint32
     if (length < static_cast<uint32_t>(kChunkRootSize) || length % 4 != 0 || root.I(8) != kChunkRootKind ||
         root.I(12) != kChunkRootSize || root.I(16) != 0 || (root.I(20) & 0xffff) != 0 || root.I(32) != 0)
         return kChunkBadFormat;
-    for (uint32_t off = kChunkRootSize; off < length;) {
-        if (!NodeValid(data, length, off, swapped != 0)) {
-            *badOffset = off;
+    // The nodes' places, up to the first whose size does not fit (a small
+    // walk over their headers), then each node checked whole: a large file's
+    // nodes on every core, the first bad one reported as a walk would.
+    std::vector<uint32_t> offsets;
+    uint32_t off = kChunkRootSize;
+    while (off < length && length - off >= static_cast<uint32_t>(kMinNodeSize)) {
+        const int32_t size = Rec{data + off, 0, length - off, swapped != 0}.I(12);
+        if (size < kMinNodeSize || size % 4 != 0 || static_cast<uint32_t>(size) > length - off)
+            break;
+        offsets.push_back(off);
+        off += static_cast<uint32_t>(size);
+    }
+    constexpr uint32_t kParallelBytes = 16u << 20;
+    std::vector<uint8_t> bad(offsets.size());
+    auto check = [&](size_t i) { bad[i] = !NodeValid(data, length, offsets[i], swapped != 0); };
+    if (length >= kParallelBytes)
+        kernel::ParallelFor(offsets.size(), 64, check);
+    else
+        for (size_t i = 0; i < offsets.size(); ++i)
+            check(i);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (bad[i]) {
+            *badOffset = offsets[i];
             return kChunkBadFormat;
         }
-        off += static_cast<uint32_t>(Rec{data + off, 0, length - off, swapped != 0}.I(12));
+    if (off < length) {
+        *badOffset = off;
+        return kChunkBadFormat;
     }
     return kChunkOk;
 }

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "model/Paths.h"
 #include "model/Pool.h"
+#include "platform/kernel/Parallel.h"
 
 namespace model {
 
@@ -130,13 +132,16 @@ FileStream* FileOpen(const char* path, int32_t mode)
     return s;
 }
 
-int64_t FileRead(FileStream* s, void* buffer, int64_t length)
+namespace {
+
+// Bytes read into out (fewer at the end of the file), -1 on an error before
+// any; from the file position, or from offset when it is not negative.
+int64_t ReadAll(int handle, char* out, int64_t length, int64_t offset)
 {
     int64_t done = 0;
-    auto* out = static_cast<char*>(buffer);
     while (done < length) {
         size_t piece = static_cast<size_t>(std::min<int64_t>(length - done, INT32_MAX));
-        ssize_t r = read(s->handle, out + done, piece);
+        ssize_t r = offset < 0 ? read(handle, out + done, piece) : pread(handle, out + done, piece, offset + done);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -145,6 +150,37 @@ int64_t FileRead(FileStream* s, void* buffer, int64_t length)
             break;
         done += r;
     }
+    return done;
+}
+
+} // namespace
+
+int64_t FileRead(FileStream* s, void* buffer, int64_t length)
+{
+    constexpr int64_t kPiece = 4 << 20;
+    const int64_t start = length >= 4 * kPiece ? lseek(s->handle, 0, SEEK_CUR) : -1;
+    if (start < 0)
+        return ReadAll(s->handle, static_cast<char*>(buffer), length, -1);
+    // A large read copies its pieces on every core, each from its own offset.
+    const auto pieces = static_cast<size_t>((length + kPiece - 1) / kPiece);
+    std::vector<int64_t> got(pieces);
+    kernel::ParallelFor(pieces, 1, [&](size_t i) {
+        const int64_t at = static_cast<int64_t>(i) * kPiece, n = std::min(kPiece, length - at);
+        got[i] = ReadAll(s->handle, static_cast<char*>(buffer) + at, n, start + at);
+    });
+    // As one read would: the bytes up to the first short piece, -1 when
+    // nothing came before an error.
+    int64_t done = 0;
+    for (size_t i = 0; i < pieces; ++i) {
+        if (got[i] < 0)
+            break;
+        done += got[i];
+        if (got[i] < std::min(kPiece, length - static_cast<int64_t>(i) * kPiece))
+            break;
+    }
+    if (done == 0 && got[0] < 0)
+        return -1;
+    lseek(s->handle, start + done, SEEK_SET);
     return done;
 }
 

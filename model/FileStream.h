@@ -27,7 +27,8 @@ struct FileStream;
 // binary modes behave alike here.
 FileStream* FileOpen(const char* path, int32_t mode);
 
-// Bytes read directly from the file (fewer at its end), -1 on an error.
+// Bytes read directly from the file (fewer at its end), -1 on an error. A
+// read of 16 MiB or more is done in pieces on every core.
 int64_t FileRead(FileStream* stream, void* buffer, int64_t length);
 
 // length, or fewer / 0 when the data could not be written.

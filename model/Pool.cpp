@@ -4,9 +4,10 @@
 
 namespace model {
 
-void* MemAlloc(Pool* pool, uint32_t size)
+namespace {
+
+void* LinkBlock(Pool* pool, BlockHeader* block, uint32_t size)
 {
-    auto* block = static_cast<BlockHeader*>(kernel::ArenaAlloc(sizeof(BlockHeader) + size_t{size}));
     if (!block)
         return nullptr;
     block->next = pool->next;
@@ -18,6 +19,19 @@ void* MemAlloc(Pool* pool, uint32_t size)
     block->magic = kBlockMagic;
     pool->next = block;
     return block + 1;
+}
+
+} // namespace
+
+void* MemAlloc(Pool* pool, uint32_t size)
+{
+    return LinkBlock(pool, static_cast<BlockHeader*>(kernel::ArenaAlloc(sizeof(BlockHeader) + size_t{size})), size);
+}
+
+void* MemAllocUncleared(Pool* pool, uint32_t size)
+{
+    return LinkBlock(pool, static_cast<BlockHeader*>(kernel::ArenaAllocUncleared(sizeof(BlockHeader) + size_t{size})),
+                     size);
 }
 
 void MemFree(Pool* pool, void* p)

@@ -27,6 +27,10 @@ struct Pool : BlockHeader {
 // Zero-filled block of size bytes linked in as the pool's newest, or null.
 void* MemAlloc(Pool* pool, uint32_t size);
 
+// As MemAlloc, but the data is not cleared: for a buffer the caller fills
+// whole at once (a file read into it).
+void* MemAllocUncleared(Pool* pool, uint32_t size);
+
 // Frees the block whose data is p; anything that is not a live block of this
 // pool (foreign, interior or already freed pointers) is ignored.
 void MemFree(Pool* pool, void* p);

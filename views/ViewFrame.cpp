@@ -291,6 +291,7 @@ void DrawView(ViewInfo* view, GlobalNode* scene)
         MakeWireEdges(objects);
         MakeWirePoints(objects);
         ProjectScene(objects);
+        ClipScene(objects, &view->viewport);
         ClearView(view, cleared);
         DrawHierarchy(view, objects, 0);
         if (s.flags & kViewNames)

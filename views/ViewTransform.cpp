@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/kernel/Parallel.h"
+#include "views/Wires.h"
 
 namespace views {
 
@@ -240,22 +245,77 @@ int ClassifyBox(const ObjectNode* object, int state)
 
 namespace {
 
-void ProjectObjects(ObjectNode* first, int state)
+// Wires still to be projected or clipped, and their points or edges.
+struct WireBatch {
+    std::vector<Wire*> wires;
+    int64_t work = 0;
+    void Add(Wire* w, int64_t n)
+    {
+        wires.push_back(w);
+        work += n;
+    }
+    // A world's worth runs on every core, fewer on this thread.
+    void Run(void (*each)(Wire*, const Viewport*), const Viewport* vp) const
+    {
+        if (work < kParallelWirePoints) {
+            for (Wire* w : wires)
+                each(w, vp);
+            return;
+        }
+        kernel::ParallelFor(wires.size(), 4, [&](size_t i) { each(wires[i], vp); });
+    }
+};
+
+void AddUnprojected(Wire* w, WireBatch* batch)
+{
+    if (w && !(w->flags & model::kWireProjected))
+        batch->Add(w, w->pointCount);
+}
+
+void CollectProjection(ObjectNode* first, int state, WireBatch* batch)
 {
     for (ObjectNode* object = first; object; object = static_cast<ObjectNode*>(object->next.get())) {
         const int c = ClassifyBox(object, state);
         if (c) {
             for (model::Node* n = object->shapes.first; n; n = n->next)
-                ProjectWire(static_cast<model::ShapeNode*>(n)->wire);
-            ProjectObjects(static_cast<ObjectNode*>(object->subObjects.first.get()), c);
+                AddUnprojected(static_cast<model::ShapeNode*>(n)->wire, batch);
+            CollectProjection(static_cast<ObjectNode*>(object->subObjects.first.get()), c, batch);
         }
-        ProjectWire(object->wire);
+        AddUnprojected(object->wire, batch);
+    }
+}
+
+void CollectClipping(ObjectNode* first, WireBatch* batch)
+{
+    constexpr int32_t ready = model::kWireProjected | model::kWireEdges;
+    auto add = [&](Wire* w) {
+        if (w && (w->flags & (ready | model::kWireClipped | model::kWireDrawn)) == ready)
+            batch->Add(w, w->edgeCount);
+    };
+    for (ObjectNode* object = first; object; object = static_cast<ObjectNode*>(object->next.get())) {
+        for (model::Node* n = object->shapes.first; n; n = n->next)
+            add(static_cast<model::ShapeNode*>(n)->wire);
+        add(object->wire);
+        CollectClipping(static_cast<ObjectNode*>(object->subObjects.first.get()), batch);
     }
 }
 
 } // namespace
 
-void ProjectScene(ObjectNode* first) { ProjectObjects(first, 2); }
+void ProjectScene(ObjectNode* first)
+{
+    WireBatch batch;
+    CollectProjection(first, 2, &batch);
+    batch.Run([](Wire* w, const Viewport*) { ProjectWire(w); }, nullptr);
+}
+
+void ClipScene(ObjectNode* first, const Viewport* viewport)
+{
+    WireBatch batch;
+    CollectClipping(first, &batch);
+    if (batch.work >= kParallelWirePoints)
+        batch.Run(ClipWireSegments, viewport);
+}
 
 int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height)
 {
@@ -311,7 +371,12 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
             (model::kWireProjected | model::kWireEdges) ||
         !wire->edges || !wire->segments || !wire->projected)
         return;
-    static PixelTable table;
+    // One table a thread (whole scenes are clipped on every core, ClipScene),
+    // made by the first clip on that thread.
+    static thread_local std::unique_ptr<PixelTable> own;
+    if (!own)
+        own = std::make_unique<PixelTable>();
+    PixelTable& table = *own;
     int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
     points = points < kPointIndices ? points : kPointIndices;
     const bool camera = gTransform.kind == kViewCamera;

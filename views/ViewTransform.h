@@ -65,6 +65,10 @@ void ProjectWire(Wire* wire);
 int ClassifyBox(const ObjectNode* object, int state);
 void ProjectScene(ObjectNode* first);
 void ClipWireSegments(Wire* wire, const Viewport* viewport);
+// Clips ahead of drawing, on every core, the projected wires of the tree that
+// are not yet clipped or drawn, when they are a world's worth; fewer are left
+// to DrawObject, which clips each as it draws it.
+void ClipScene(ObjectNode* first, const Viewport* viewport);
 
 // Clips the integer segment to 0..width-1 x 0..height-1 (one pass, integer
 // interpolation); returns 1 with the end points moved inside, 0 when dropped.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "views/Wires.h"
 
@@ -45,6 +46,15 @@ public:
         q[0] = static_cast<float>(p.x), q[1] = static_cast<float>(p.y), q[2] = static_cast<float>(p.z);
     }
     void AddFloats(const float* p) { Add({p[0], p[1], p[2]}); }
+    // The positions of n mesh vertices as they are, as many as fit.
+    void AddPositions(const model::MeshVertex* v, int32_t n)
+    {
+        const int32_t room = wire_->points ? wire_->pointCapacity - count_ : 0;
+        float* q = wire_->points + 3 * count_;
+        for (int32_t i = 0; i < n && i < room; ++i, q += 3)
+            std::memcpy(q, &v[i].position, sizeof v[i].position);
+        count_ += n < room ? n : room;
+    }
     int32_t Count() const { return count_; }
     // Sets the wire's point count, grid shape and the points-built flag.
     void Finish(int32_t columns, int32_t rows);
@@ -101,8 +111,11 @@ private:
 
 using EdgeBuilder = void (*)(ShapeNode* shape, EdgeSink* sink);
 
-// Runs builder twice and gives the wire an edge array of its own.
-void BuildOwnedEdges(ShapeNode* shape, EdgeBuilder builder);
+// Gives the wire an edge array of its own, filled by builder: one run into an
+// array of bound edges when the caller knows that no more can come, else a
+// counting run first and one into an array of exactly that many.
+inline constexpr int64_t kMaxOwnedEdges = INT32_MAX / 8;  // the segment array's bytes fit 32 bits
+void BuildOwnedEdges(ShapeNode* shape, EdgeBuilder builder, int64_t bound = -1);
 // Points the wire at count edges of a shared table.
 void UseSharedEdges(Wire* wire, uint16_t* table, int32_t count);
 // Edges of a polyline of steps + 1 points starting at base; a closed one

@@ -196,7 +196,7 @@ int32_t NetPointCount(ShapeNode* shape, int32_t number)
 void NetEdges(ShapeNode* shape, int32_t number)
 {
     switch (number) {
-    case model::kShapeMesh: BuildOwnedEdges(shape, MeshEdges); break;
+    case model::kShapeMesh: BuildOwnedEdges(shape, MeshEdges, 3 * int64_t{TakeMesh(shape).triangles}); break;
     case model::kShapeSplineCurve: BuildOwnedEdges(shape, CurveEdges); break;
     case model::kShapeSplineRotation: BuildOwnedEdges(shape, RotationEdges); break;
     default: BuildOwnedEdges(shape, SurfaceEdges); break;
@@ -210,8 +210,7 @@ void NetPoints(ShapeNode* shape, int32_t number)
     if (number == model::kShapeMesh) {
         const MeshView m = TakeMesh(shape);
         PointSink out(wire);
-        for (int32_t i = 0; i < m.vertices; ++i)
-            out.Add(ToD3(m.vertex[i].position));
+        out.AddPositions(m.vertex, m.vertices);
         auto* mesh = static_cast<TriangleMesh*>(shape);
         out.Finish(mesh->gridColumns, mesh->gridRows);
         return;

@@ -1,7 +1,11 @@
 // Points and edges of the analytic shape kinds. u runs over one turn [0, 1]
 // and v over the kind's own range; both come from the wire's cut-out extent,
 // limited by RingSteps in the edge pass and read again by the point pass.
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "views/WireInternal.h"
 
@@ -108,6 +112,51 @@ void GridEdges(EdgeSink* sink, const Grid& g, const bool* skipRow)
     *sink = local;
 }
 
+// Everything GridEdges reads: wires with equal keys get equal edges.
+struct GridKey {
+    int32_t columns = -1, rows = 0, limit = 0;
+    bool open = false;
+    uint64_t skip = 0;  // bit k: row k skipped
+    auto operator<=>(const GridKey&) const = default;
+};
+static_assert(kMaxSamples <= 64, "a skip bit a row");
+
+// The edges of each grid met so far, kept for the program's life and shared
+// by the wires of that grid (a world of many like spheres holds one table,
+// not one array a sphere). Bounded: past kMaxGridTables grids, wires own
+// their edges again.
+constexpr size_t kMaxGridTables = 512;
+std::mutex gGridLock;
+// Never destroyed: wires may still point at the tables while statics go.
+auto& gGridTables = *new std::map<GridKey, std::vector<uint16_t>>;
+
+std::vector<uint16_t>* GridTable(const Grid& g, const bool* skip, int32_t limit)
+{
+    GridKey key{g.columns, g.rows, limit, g.open, 0};
+    for (int32_t k = 0; k < g.rows; ++k)
+        key.skip |= uint64_t{skip[k]} << k;
+    // Wires are built on several threads at once: each remembers its last grid.
+    thread_local GridKey lastKey;
+    thread_local std::vector<uint16_t>* lastTable = nullptr;
+    if (lastTable && key == lastKey)
+        return lastTable;
+    std::lock_guard<std::mutex> hold(gGridLock);
+    auto it = gGridTables.find(key);
+    if (it == gGridTables.end()) {
+        if (gGridTables.size() >= kMaxGridTables)
+            return nullptr;
+        EdgeSink counter(nullptr, 0, limit);
+        GridEdges(&counter, g, skip);
+        std::vector<uint16_t> edges(2 * static_cast<size_t>(counter.Count()));
+        EdgeSink writer(edges.data(), counter.Count(), limit);
+        GridEdges(&writer, g, skip);
+        it = gGridTables.emplace(key, std::move(edges)).first;
+    }
+    lastKey = key;
+    lastTable = &it->second;
+    return lastTable;
+}
+
 void EllipsoidEdges(ShapeNode* shape, EdgeSink* sink)
 {
     const Grid g = SampleGrid(shape->wire, model::kShapeEllipsoid);
@@ -117,15 +166,39 @@ void EllipsoidEdges(ShapeNode* shape, EdgeSink* sink)
     GridEdges(sink, g, skip);
 }
 
+void TorusSkip(const Wire* wire, const Grid& g, bool* skip)
+{
+    const float* x = wire->cutoutExtent;
+    const bool fullTube = x[1] <= 0 && x[3] >= 1;
+    std::fill(skip, skip + kMaxSamples, false);
+    if (fullTube && g.rows > 0)
+        skip[g.rows - 1] = true;  // repeats the first row
+}
+
 void TorusEdges(ShapeNode* shape, EdgeSink* sink)
 {
     const Grid g = SampleGrid(shape->wire, model::kShapeTorus);
-    const float* x = shape->wire->cutoutExtent;
-    const bool fullTube = x[1] <= 0 && x[3] >= 1;
-    bool skip[kMaxSamples] = {};
-    if (fullTube && g.rows > 0)
-        skip[g.rows - 1] = true;  // repeats the first row
+    bool skip[kMaxSamples];
+    TorusSkip(shape->wire, g, skip);
     GridEdges(sink, g, skip);
+}
+
+// Edges of an ellipsoid, sphere or torus from the table of its grid, or of
+// its own when no table can be kept.
+void SharedGridEdges(ShapeNode* shape, int32_t number)
+{
+    Wire* wire = shape->wire;
+    const Grid g = SampleGrid(wire, number);
+    bool skip[kMaxSamples];
+    if (number == model::kShapeTorus)
+        TorusSkip(wire, g, skip);
+    else
+        for (int32_t k = 0; k < g.rows; ++k)
+            skip[k] = IsPole(g.v[k]);
+    if (std::vector<uint16_t>* table = GridTable(g, skip, wire->pointCapacity))
+        UseSharedEdges(wire, table->data(), static_cast<int32_t>(table->size() / 2));
+    else
+        BuildOwnedEdges(shape, number == model::kShapeTorus ? TorusEdges : EllipsoidEdges);
 }
 
 void DiskEdges(ShapeNode* shape, EdgeSink* sink)
@@ -250,8 +323,7 @@ void AnalyticEdges(ShapeNode* shape, int32_t number)
         RingTableEdges(wire, wire->cutoutExtent[3] >= 1);
         break;
     case model::kShapeDisk: BuildOwnedEdges(shape, DiskEdges); break;
-    case model::kShapeTorus: BuildOwnedEdges(shape, TorusEdges); break;
-    default: BuildOwnedEdges(shape, EllipsoidEdges); break;
+    default: SharedGridEdges(shape, number); break;  // torus, ellipsoid, sphere
     }
 }
 

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "model/Services.h"
+#include "platform/kernel/Parallel.h"
 #include "views/WireInternal.h"
 
 namespace views {
@@ -116,7 +118,8 @@ bool SizePointArrays(Wire* wire, int32_t count)
         return true;
     const uint32_t bytes = static_cast<uint32_t>(count) * 12u;
     wire->points = static_cast<float*>(model::MemAlloc(&wire->pool, bytes));
-    wire->projected = static_cast<float*>(model::MemAlloc(&wire->pool, bytes));
+    // Projection writes every point it makes drawable, before it sets the flag.
+    wire->projected = static_cast<float*>(model::MemAllocUncleared(&wire->pool, bytes));
     if (!wire->points || !wire->projected) {
         model::MemFree(&wire->pool, wire->points);
         model::MemFree(&wire->pool, wire->projected);
@@ -144,7 +147,9 @@ void SizeSegments(Wire* wire)
     wire->segmentCount = 0;
     if (wire->edgeCount <= 0)
         return;
-    wire->segments = static_cast<int16_t*>(model::MemAlloc(&wire->pool, static_cast<uint32_t>(wire->edgeCount) * 8u));
+    // Clipping writes the segments it counts: the array needs no clearing.
+    wire->segments =
+        static_cast<int16_t*>(model::MemAllocUncleared(&wire->pool, static_cast<uint32_t>(wire->edgeCount) * 8u));
     if (!wire->segments)
         DropEdges(wire);
 }
@@ -219,20 +224,27 @@ void PointSink::Finish(int32_t columns, int32_t rows)
     wire_->flags |= model::kWirePoints;
 }
 
-void BuildOwnedEdges(ShapeNode* shape, EdgeBuilder builder)
+void BuildOwnedEdges(ShapeNode* shape, EdgeBuilder builder, int64_t bound)
 {
     Wire* wire = shape->wire;
     DropEdges(wire);
-    // The builder limits the extent (RingSteps) on its first run; the second
-    // run sees the limited extent and yields the same edges.
-    EdgeSink counter(nullptr, 0, wire->pointCapacity);
-    builder(shape, &counter);
-    if (counter.Count() == 0)
+    // Without a usable bound the builder runs twice, counting first. It limits
+    // the extent (RingSteps) on its first run; the second run sees the limited
+    // extent and yields the same edges.
+    int64_t capacity = bound;
+    if (capacity < 0 || capacity > kMaxOwnedEdges) {
+        EdgeSink counter(nullptr, 0, wire->pointCapacity);
+        builder(shape, &counter);
+        capacity = counter.Count();
+    }
+    if (capacity == 0)
         return;
-    auto* edges = static_cast<uint16_t*>(model::MemAlloc(&wire->pool, static_cast<uint32_t>(counter.Count()) * 4u));
+    // The writer fills what it counts; entries past that are never read.
+    auto* edges =
+        static_cast<uint16_t*>(model::MemAllocUncleared(&wire->pool, static_cast<uint32_t>(capacity) * 4u));
     if (!edges)
         return;
-    EdgeSink writer(edges, counter.Count(), wire->pointCapacity);
+    EdgeSink writer(edges, static_cast<int32_t>(capacity), wire->pointCapacity);
     builder(shape, &writer);
     wire->edges = edges;
     wire->edgeCount = writer.Count();
@@ -364,7 +376,11 @@ int SizeWires(ObjectNode* first)
     return ok;
 }
 
-void MakeShapeEdges(ShapeNode* shape)
+namespace {
+
+// The cut-out extent and the edges of the shape's wire, without the segment
+// array (EdgesDone).
+void ShapeEdges(ShapeNode* shape)
 {
     Wire* wire = shape->wire;
     CutoutExtent(&shape->conditions, wire->cutoutExtent);
@@ -377,8 +393,20 @@ void MakeShapeEdges(ShapeNode* shape)
     } else {
         NetEdges(shape, number);
     }
-    SizeSegments(wire);
-    wire->flags |= model::kWireEdges;
+}
+
+void EdgesDone(ShapeNode* shape)
+{
+    SizeSegments(shape->wire);
+    shape->wire->flags |= model::kWireEdges;
+}
+
+} // namespace
+
+void MakeShapeEdges(ShapeNode* shape)
+{
+    ShapeEdges(shape);
+    EdgesDone(shape);
 }
 
 void MakeShapePoints(ShapeNode* shape)
@@ -392,28 +420,69 @@ void MakeShapePoints(ShapeNode* shape)
         PointSink(shape->wire).Finish(0, 0);
 }
 
-void MakeWireEdges(ObjectNode* first)
+namespace {
+
+// Shapes of the tree whose wires lack the flag, with the points their wires
+// hold; text objects are served on the way by text.
+struct PendingShapes {
+    std::vector<ShapeNode*> shapes;
+    int64_t points = 0;
+};
+
+void CollectPending(ObjectNode* first, int32_t flag, void (*text)(ObjectNode*), PendingShapes* out)
 {
     for (ObjectNode* o = first; o; o = Next(o)) {
-        ForEachShape(o, [](ShapeNode* s) {
-            if (s->wire && !(s->wire->flags & model::kWireEdges))
-                MakeShapeEdges(s);
+        ForEachShape(o, [&](ShapeNode* s) {
+            if (s->wire && !(s->wire->flags & flag)) {
+                out->shapes.push_back(s);
+                out->points += s->wire->pointCapacity;
+            }
         });
-        MakeTextEdges(o);
-        MakeWireEdges(FirstSub(o));
+        text(o);
+        CollectPending(FirstSub(o), flag, text, out);
     }
+}
+
+// A world's worth of wires (opening it) is built on every core; the few
+// wires an edit leaves to build are made here and now. False when make was
+// not run.
+bool BuildInParallel(const PendingShapes& pending, void (*make)(ShapeNode*))
+{
+    if (pending.points < kParallelWirePoints)
+        return false;
+    kernel::ParallelFor(pending.shapes.size(), 4, [&](size_t i) { make(pending.shapes[i]); });
+    return true;
+}
+
+} // namespace
+
+void MakeWireEdges(ObjectNode* first)
+{
+    PendingShapes pending;
+    CollectPending(first, model::kWireEdges, MakeTextEdges, &pending);
+    // A shape of no known kind beeps: that stays on this thread, in order.
+    std::erase_if(pending.shapes, [](ShapeNode* s) {
+        if (ShapeNumber(s))
+            return false;
+        MakeShapeEdges(s);
+        return true;
+    });
+    // The segment arrays come after the parallel edges, from this thread: the
+    // arena serves one thread at a time, and small shapes would wait for it.
+    if (!BuildInParallel(pending, ShapeEdges))
+        for (ShapeNode* s : pending.shapes)
+            ShapeEdges(s);
+    for (ShapeNode* s : pending.shapes)
+        EdgesDone(s);
 }
 
 void MakeWirePoints(ObjectNode* first)
 {
-    for (ObjectNode* o = first; o; o = Next(o)) {
-        ForEachShape(o, [](ShapeNode* s) {
-            if (s->wire && !(s->wire->flags & model::kWirePoints))
-                MakeShapePoints(s);
-        });
-        MakeTextPoints(o);
-        MakeWirePoints(FirstSub(o));
-    }
+    PendingShapes pending;
+    CollectPending(first, model::kWirePoints, MakeTextPoints, &pending);
+    if (!BuildInParallel(pending, MakeShapePoints))
+        for (ShapeNode* s : pending.shapes)
+            MakeShapePoints(s);
 }
 
 } // namespace views

@@ -23,6 +23,10 @@ using model::ShapeNode;
 using model::Wire;
 using model::kMaxWirePoints;
 
+// Passes over wires (building, projecting, clipping) that handle at least
+// this many points or edges at once, a world being opened, use every core.
+inline constexpr int64_t kParallelWirePoints = 1 << 18;
+
 inline constexpr int32_t kMinWireResolution = 4;
 inline constexpr int32_t kMaxWireResolution = 48;
 

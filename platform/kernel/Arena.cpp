@@ -6,8 +6,12 @@
 //    an intrusive free list of 32-bit offsets and a bump index of slots never
 //    used (those are still zero when the span came from untouched pages);
 //  - large blocks get a span of their own.
-// Free page runs are coalesced; runs of dirty pages are returned to the kernel
-// with MADV_DONTNEED once they add up to kPurgePages, and large runs at once.
+// Free page runs are coalesced and kept, dirty, for the next allocations (a
+// world opened after another reuses its pages instead of faulting in fresh
+// ones); once dirty free pages pass kKeepDirtyPages, the highest runs are
+// returned to the kernel with MADV_DONTNEED down to half of that. (Huge-page
+// advice was measured: it saves little once pages are reused and made first
+// faults slower and far less even, so the range keeps normal pages.)
 // A page map (one word per page) finds the span of any address, which makes
 // ArenaIsBlockStart exact and ArenaFree O(1).
 //
@@ -21,8 +25,11 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <vector>
 
@@ -61,8 +68,7 @@ constexpr size_t RedZone(size_t n)
 constexpr size_t kPageShift = 12;
 constexpr size_t kPage = size_t{1} << kPageShift;
 constexpr size_t kSmallMax = 256 * 1024;
-constexpr uint32_t kPurgePages = (64u << 20) >> kPageShift;  // 64 MiB of dirty free pages
-constexpr uint32_t kReleaseAtOncePages = (1u << 20) >> kPageShift;  // runs of 1 MiB and more
+constexpr uint32_t kKeepDirtyPages = (1u << 30) >> kPageShift;  // 1 GiB of dirty free pages
 constexpr uint32_t kOpenAheadPages = (1u << 20) >> kPageShift;
 constexpr int32_t kLarge = -1;
 constexpr int32_t kUnused = -2;
@@ -139,7 +145,7 @@ public:
 
     char* base() const { return base_; }
 
-    void* alloc(size_t n)
+    void* alloc(size_t n, bool zero)
     {
         if (!base_)
             return nullptr;
@@ -147,8 +153,8 @@ public:
             n = 1;
         size_t span = n + RedZone(n);
         if (span <= kSmallMax)
-            return allocSmall(classes_.byGranule[(span + 15) / 16], n);
-        return allocLarge(n, span);
+            return allocSmall(classes_.byGranule[(span + 15) / 16], n, zero);
+        return allocLarge(n, span, zero);
     }
 
     void free(void* p)
@@ -217,15 +223,26 @@ public:
         return st;
     }
 
-    void purge()
+    // Returns dirty free runs to the kernel, highest first, until no more
+    // than keep pages are left dirty; a run that ends at top_ lowers it.
+    void purge(size_t keep = 0)
     {
-        for (auto& [start, run] : runs_) {
-            if (run.dirty) {
-                madvise(base_ + (size_t{start} << kPageShift), size_t{run.pages} << kPageShift, MADV_DONTNEED);
-                run.dirty = false;
+        for (auto it = runs_.end(); it != runs_.begin() && dirtyPages_ > keep;) {
+            --it;
+            Run& run = it->second;
+            if (!run.dirty)
+                continue;
+            madvise(base_ + (size_t{it->first} << kPageShift), size_t{run.pages} << kPageShift, MADV_DONTNEED);
+            run.dirty = false;
+            dirtyPages_ -= run.pages;
+        }
+        if (!runs_.empty()) {
+            auto last = std::prev(runs_.end());
+            if (!last->second.dirty && last->first + last->second.pages == top_) {
+                top_ = last->first;
+                removeRun(top_);
             }
         }
-        dirtyPages_ = 0;
     }
 
     void setBudget(size_t bytes) { budget_ = bytes; }
@@ -238,7 +255,7 @@ private:
 
     bool overBudget(size_t n) const { return budget_ && inUse_ + n > budget_; }
 
-    void* allocSmall(uint8_t cls, size_t n)
+    void* allocSmall(uint8_t cls, size_t n, bool zero)
     {
         uint32_t size = classes_.size[cls];
         if (overBudget(size))
@@ -257,12 +274,13 @@ private:
             slot = base_ + s.freeHead;
             Unpoison(slot, std::max(n, sizeof(uint32_t)));
             s.freeHead = *reinterpret_cast<uint32_t*>(slot);
-            std::memset(slot, 0, n);
+            if (zero)
+                std::memset(slot, 0, n);
         } else {
             slot = base_ + (size_t{s.startPage} << kPageShift) + size_t{s.bump} * size;
             ++s.bump;
             Unpoison(slot, n);
-            if (!s.clean)
+            if (zero && !s.clean)
                 std::memset(slot, 0, n);
         }
         Poison(slot + n, size - n);
@@ -273,7 +291,7 @@ private:
         return slot;
     }
 
-    void* allocLarge(size_t n, size_t span)
+    void* allocLarge(size_t n, size_t span, bool zero)
     {
         size_t pages = (span + kPage - 1) >> kPageShift;
         if (pages >= totalPages_ || overBudget(pages << kPageShift))
@@ -291,7 +309,7 @@ private:
         char* p = base_ + (size_t{start} << kPageShift);
         Unpoison(p, n);
         Poison(p + n, (pages << kPageShift) - n);
-        if (!clean)
+        if (zero && !clean)
             std::memset(p, 0, n);
         inUse_ += pages << kPageShift;
         ++blocks_;
@@ -420,19 +438,13 @@ private:
             n += r.pages;
             dirty = dirty || r.dirty;
         }
-        if (dirty && n >= kReleaseAtOncePages) {
-            madvise(base_ + (size_t{start} << kPageShift), size_t{n} << kPageShift, MADV_DONTNEED);
-            dirty = false;
-        }
-        if (start + n == top_) {
-            if (dirty)
-                madvise(base_ + (size_t{start} << kPageShift), size_t{n} << kPageShift, MADV_DONTNEED);
+        if (!dirty && start + n == top_) {
             top_ = start;
             return;
         }
         addRun(start, n, dirty);
-        if (dirtyPages_ > kPurgePages)
-            purge();
+        if (dirtyPages_ > kKeepDirtyPages)
+            purge(kKeepDirtyPages / 2);
     }
 
     // Makes the pages up to top_ (and a little beyond, to save calls) accessible.
@@ -499,12 +511,71 @@ namespace detail {
 char* arenaBase = nullptr;
 }
 
-void* ArenaAlloc(size_t n) { return TheArena().alloc(n); }
-void ArenaFree(void* p) { TheArena().free(p); }
+namespace {
+
+// One lock for every call: the passes that open a world build wires on
+// several threads (ParallelFor). The calls hold it for well under a
+// microsecond, so a waiter spins a little before it yields its core.
+class ArenaLock {
+public:
+    void lock()
+    {
+        for (int spins = 0; held_.exchange(true, std::memory_order_acquire);)
+            while (held_.load(std::memory_order_relaxed))
+                if (++spins > 64)
+                    std::this_thread::yield();
+    }
+    void unlock() { held_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> held_{false};
+};
+ArenaLock gArenaLock;
+
+} // namespace
+
+void* ArenaAlloc(size_t n)
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    return TheArena().alloc(n, true);
+}
+
+void* ArenaAllocUncleared(size_t n)
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    return TheArena().alloc(n, false);
+}
+
+void ArenaFree(void* p)
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    TheArena().free(p);
+}
+
 bool ArenaContains(const void* p) { return TheArena().contains(p); }
-bool ArenaIsBlockStart(const void* p) { return TheArena().isBlockStart(p); }
-ArenaStats GetArenaStats() { return TheArena().stats(); }
-void ArenaPurge() { TheArena().purge(); }
-void ArenaSetBudget(size_t bytes) { TheArena().setBudget(bytes); }
+
+bool ArenaIsBlockStart(const void* p)
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    return TheArena().isBlockStart(p);
+}
+
+ArenaStats GetArenaStats()
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    return TheArena().stats();
+}
+
+void ArenaPurge()
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    TheArena().purge();
+}
+
+void ArenaSetBudget(size_t bytes)
+{
+    std::lock_guard<ArenaLock> hold(gArenaLock);
+    TheArena().setBudget(bytes);
+}
 
 } // namespace kernel

@@ -12,6 +12,11 @@ namespace kernel {
 // the test budget) is exhausted.
 void* ArenaAlloc(size_t n);
 
+// As ArenaAlloc, but the contents are left as they are (zero or bytes of an
+// earlier block): for buffers the caller fills whole at once, such as a file
+// read, which saves clearing pages that are reused.
+void* ArenaAllocUncleared(size_t n);
+
 // Frees a block returned by ArenaAlloc. The pointer must be a live block start.
 void ArenaFree(void* p);
 
@@ -52,7 +57,8 @@ struct ArenaStats {
 };
 ArenaStats GetArenaStats();
 
-// Returns every dirty free page to the kernel now.
+// Returns every dirty free page to the kernel now (freed pages are otherwise
+// kept for reuse up to a high-water mark).
 void ArenaPurge();
 
 // Test hook: ArenaAlloc fails once inUse would exceed the budget (0: no budget).

@@ -297,6 +297,46 @@ TEST_F(ChunkFileTest, ValidatorRejectsDamagedRecordsAndAcceptsOldRectangles)
     }
 }
 
+// Large data is checked node by node on every core; the node reported is the
+// first bad one in the file, as a walk from the front finds it.
+TEST_F(ChunkFileTest, LargeDataReportsItsFirstDamagedNode)
+{
+    constexpr uint32_t vertices = 1000, size = 176 + 24 * 2 * vertices, count = 400;  // 19 MB
+    std::vector<uint32_t> mesh = Rec(0x50000008, size, 0, {0x28000000, 0x30000000, 0x40000000});
+    mesh = With(mesh, {{144, vertices}, {148, vertices}});
+    for (uint32_t t = 0; t < vertices; ++t)
+        for (uint32_t k = 0; k < 3; ++k)
+            mesh[(176 + 24 * vertices + 24 * t + 4 * k) / 4] = (t + k) % vertices;
+    auto at = [&](uint32_t i) { return 36 + i * size; };
+    const uint32_t index = 176 + 24 * vertices + 8;  // a corner of the first triangle
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, std::pair<uint32_t, uint32_t>>> damage;  // mesh, {byte, word}
+        int32_t code;
+        uint32_t bad;
+    };
+    const std::vector<Case> cases = {
+        {"Sound", {}, kChunkOk, 0},
+        {"TwoBadIndices", {{350, {index, vertices}}, {300, {index, vertices + 5}}}, kChunkBadFormat, at(300)},
+        {"BadSizeAfterABadIndex", {{100, {index, vertices}}, {300, {12, 30}}}, kChunkBadFormat, at(100)},
+        {"BadIndexAfterABadSize", {{350, {index, vertices}}, {300, {12, size + 2}}}, kChunkBadFormat, at(300)},
+        {"LastNodeCut", {{count - 1, {12, size + 4}}}, kChunkBadFormat, at(count - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> words = Root(0x50000000);
+        for (uint32_t i = 0; i < count; ++i)
+            words.insert(words.end(), mesh.begin(), mesh.end());
+        for (const auto& [i, word] : c.damage)
+            words[(at(i) + word.first) / 4] = word.second;
+        uint32_t bad = 12345;
+        EXPECT_EQ(ValidateChunkData(reinterpret_cast<const char*>(words.data()),
+                                    static_cast<uint32_t>(4 * words.size()), 0, &bad),
+                  c.code);
+        EXPECT_EQ(bad, c.bad);
+    }
+}
+
 // A spline shape whose counts leave its record is refused before any use.
 TEST_F(ChunkFileTest, SplineCapacitiesAreCheckedAgainstTheRecord)
 {

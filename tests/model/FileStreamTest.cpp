@@ -107,6 +107,32 @@ TEST_F(FileStreamTest, ReadStreamReadsWholeFileAndReportsItsSize)
     EXPECT_EQ(FileClose(s), 1);
 }
 
+// Reads of 16 MiB and more come in pieces on several threads: the same bytes,
+// the count of what the file still holds, and the position after them.
+TEST_F(FileStreamTest, LargeReadsGiveTheBytesAndPositionOfOneRead)
+{
+    const size_t n = (37u << 20) + 12345;
+    const std::string data = Pattern(n, 11);
+    WriteAll(dir / "big", data);
+    FileStream* s = FileOpen((dir / "big").c_str(), kModeReadBinary);
+    ASSERT_NE(s, nullptr);
+    char head[3];
+    ASSERT_EQ(FileRead(s, head, 3), 3);
+    std::string got(n + (5u << 20), '\0');
+    EXPECT_EQ(FileRead(s, got.data(), static_cast<int64_t>(got.size())), static_cast<int64_t>(n - 3));
+    got.resize(n - 3);
+    EXPECT_TRUE(got == data.substr(3)) << "the bytes after the first three";
+    char c;
+    EXPECT_EQ(FileRead(s, &c, 1), 0) << "at the end";
+    EXPECT_EQ(FileSeek(s, 0, 0), static_cast<int64_t>(n));
+    std::string again(20u << 20, '\0');
+    EXPECT_EQ(FileRead(s, again.data(), static_cast<int64_t>(again.size())), static_cast<int64_t>(again.size()));
+    EXPECT_TRUE(again == data.substr(0, again.size()));
+    ASSERT_EQ(FileRead(s, &c, 1), 1);
+    EXPECT_EQ(c, data[again.size()]) << "the position follows the read";
+    EXPECT_EQ(FileClose(s), 1);
+}
+
 TEST_F(FileStreamTest, OpenFailures)
 {
     WriteAll(dir / "plain", "x");

@@ -247,6 +247,66 @@ TEST(ViewTransform, ProjectSceneCullsByBoxButProjectsTheObjectWire)
     FreeWirePool();
 }
 
+// A scene big enough to be projected and clipped on every core comes out as
+// wire by wire on one thread; wires of culled objects and drawn wires stay.
+TEST(ViewTransform, SceneProjectedAndClippedOnManyThreadsEqualsWireByWire)
+{
+    SetWireResolution(16);
+    TestWorld world;
+    std::vector<model::ShapeNode*> shapes;
+    model::ShapeNode* drawn = nullptr;
+    model::ObjectNode* culled = nullptr;
+    for (int o = 0; o < 20; ++o) {
+        model::ObjectNode* object = world.AddObject("o");
+        object->boxOrigin = {-60, -60, -60}, object->boxSize = {120, 120, 120};
+        if (o == 19)
+            object->boxOrigin = {500, 500, 500}, culled = object;
+        model::TriangleMesh* mesh = world.AddMesh(object, 20000, 15000);
+        auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
+        auto* t = reinterpret_cast<model::MeshTriangle*>(v + 20000);
+        for (int32_t k = 0; k < 20000; ++k)
+            v[k].position = {float(k % 150) - 75, float(o * 5 - 50), float(k / 150) - 60};
+        for (int32_t k = 0; k < 15000; ++k)
+            t[k] = {{k, k + 1, k + 150}, {}};
+        auto* sphere = world.AddShape<model::SphereShape>(object, 0x50000002);
+        sphere->radius = {30, 0, 0};
+        shapes.push_back(mesh);
+        shapes.push_back(sphere);
+        if (o == 0)
+            drawn = sphere;
+    }
+    auto* first = static_cast<model::ObjectNode*>(world.root->objects.first.get());
+    ASSERT_EQ(AllocWires(first), 1);
+    SizeWires(first);
+    MakeWireEdges(first);
+    MakeWirePoints(first);
+    Viewport vp;
+    SetViewport(&vp, 640, 480);
+    SetCamera();
+    drawn->wire->flags |= model::kWireProjected | model::kWireClipped | model::kWireDrawn;
+    drawn->wire->segmentCount = 7;
+    ProjectScene(first);
+    ClipScene(first, &vp);
+    EXPECT_EQ(drawn->wire->segmentCount, 7) << "a drawn wire is left alone";
+    for (model::Node* n = culled->shapes.first; n; n = n->next)
+        EXPECT_FALSE(static_cast<model::ShapeNode*>(n)->wire->flags & model::kWireProjected);
+    for (model::ShapeNode* s : shapes) {
+        model::Wire* w = s->wire;
+        if (s == drawn || !(w->flags & model::kWireProjected))
+            continue;
+        ASSERT_TRUE(w->flags & model::kWireClipped);
+        const std::vector<float> projected(w->projected, w->projected + 3 * w->pointCount);
+        const std::vector<int16_t> segments(w->segments, w->segments + 4 * w->segmentCount);
+        w->flags &= ~(model::kWireProjected | model::kWireClipped);
+        ProjectWire(w);
+        ClipWireSegments(w, &vp);
+        EXPECT_EQ(std::vector<float>(w->projected, w->projected + 3 * w->pointCount), projected);
+        EXPECT_EQ(std::vector<int16_t>(w->segments, w->segments + 4 * w->segmentCount), segments);
+        EXPECT_GT(w->segmentCount, 0);
+    }
+    FreeWirePool();
+}
+
 // Clipping a whole wire against clipping each edge alone (pixels of both ends,
 // then ClipSegment), over seeded random wires: points inside, outside, far off,
 // non-finite and behind the eye, edges naming points the wire lacks, wires of

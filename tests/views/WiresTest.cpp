@@ -133,6 +133,41 @@ TEST_F(WiresTest, FullShapesAtResolution16)
     }
 }
 
+// Spheres, ellipsoids and tori of one grid share one edge table; another
+// grid (a cut-out, another resolution) has a table of its own, and a table
+// stays right for the wires that use it when the resolution changes.
+TEST_F(WiresTest, RoundShapesOfOneGridShareTheirEdges)
+{
+    auto sphere = [&] {
+        auto* s = world.AddShape<model::SphereShape>(object, 0x50000002);
+        s->radius = {50, 0, 0};
+        return s;
+    };
+    model::ShapeNode* a = sphere();
+    model::ShapeNode* b = sphere();
+    model::ShapeNode* cut = sphere();
+    AndRectangle(cut, 0, 0, 0.5f, 1);
+    model::ShapeNode* torus = Solid(model::kShapeTorus);
+    model::ShapeNode* torus2 = Solid(model::kShapeTorus);
+    Build();
+    EXPECT_TRUE(a->wire->sharedEdges);
+    EXPECT_EQ(a->wire->edges, b->wire->edges);
+    EXPECT_EQ(torus->wire->edges, torus2->wire->edges);
+    EXPECT_NE(cut->wire->edges, a->wire->edges);
+    EXPECT_LT(cut->wire->edgeCount, a->wire->edgeCount);
+    const std::vector<uint16_t> at16(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount);
+    SetWireResolution(9);
+    Rebuild(b);
+    EXPECT_NE(b->wire->edges, a->wire->edges);
+    EXPECT_EQ(std::vector<uint16_t>(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount), at16);
+    for (model::ShapeNode* s : {a, b, cut, torus, torus2})
+        ExpectSound(s->wire);
+    FreeWires(First());
+    SetWireResolution(16);
+    Build();
+    EXPECT_EQ(std::vector<uint16_t>(a->wire->edges, a->wire->edges + 2 * a->wire->edgeCount), at16);
+}
+
 TEST_F(WiresTest, OddResolutionEllipsoidFitsItsArray)
 {
     SetWireResolution(15);
@@ -359,6 +394,42 @@ TEST_F(WiresTest, MeshSidesBeyondTheWireCapacityAreLeftOutOneByOne)
     MakeWireEdges(First());
     const std::vector<uint16_t> edges(mesh->wire->edges, mesh->wire->edges + 2 * mesh->wire->edgeCount);
     EXPECT_EQ(edges, (std::vector<uint16_t>{0, 1, 1, 2, 2, 0, 1, 2, 0, 1}));
+}
+
+// Wires for a whole world are built on several threads; each must come out
+// as built alone, and an unknown kind still beeps once.
+TEST_F(WiresTest, AWorldBuiltOnManyThreadsEqualsWiresBuiltOneByOne)
+{
+    std::vector<model::ShapeNode*> shapes;
+    for (int m = 0; m < 12; ++m) {
+        model::TriangleMesh* mesh = world.AddMesh(object, 30000, 20000);
+        auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
+        auto* t = reinterpret_cast<model::MeshTriangle*>(v + 30000);
+        for (int32_t k = 0; k < 30000; ++k)
+            v[k].position = {float(k % 173), float(m), float(k / 173)};
+        for (int32_t k = 0; k < 20000; ++k)
+            t[k] = {{k, (k * 7 + m) % 30000, k % 5 == 0 ? 40000 : (k + 173) % 30000}, {}};  // some out of range
+        shapes.push_back(mesh);
+        for (model::ShapeNode* s : EveryAnalyticKind())
+            shapes.push_back(s);
+        AndRectangle(shapes.back(), 0.1f * m, 0, 1, 0.5f);
+    }
+    world.AddShape<model::SolidShape>(object, 0x50000009);  // no generator
+    kernel::ResetBeepCount();
+    Build();
+    EXPECT_EQ(kernel::BeepCount(), 1);
+    for (model::ShapeNode* s : shapes) {
+        const model::Wire* w = s->wire;
+        ExpectSound(w);
+        const std::vector<float> points(w->points, w->points + 3 * w->pointCount);
+        const std::vector<uint16_t> edges(w->edges, w->edges + 2 * w->edgeCount);
+        const float extent[4] = {w->cutoutExtent[0], w->cutoutExtent[1], w->cutoutExtent[2], w->cutoutExtent[3]};
+        EXPECT_TRUE(w->segments || w->edgeCount == 0);
+        Rebuild(s);
+        EXPECT_EQ(std::vector<float>(w->points, w->points + 3 * w->pointCount), points);
+        EXPECT_EQ(std::vector<uint16_t>(w->edges, w->edges + 2 * w->edgeCount), edges);
+        EXPECT_EQ(std::memcmp(extent, w->cutoutExtent, sizeof extent), 0);
+    }
 }
 
 TEST_F(WiresTest, KindsWithoutAGeneratorBeep)
