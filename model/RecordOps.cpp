@@ -1,5 +1,7 @@
 #include "model/RecordOps.h"
 
+#include <algorithm>
+
 #include "model/Services.h"
 
 namespace model {
@@ -86,9 +88,19 @@ int TransformMesh(TriangleMesh* t, const Mat4* m)
     if (t->vertexCount < 0 || t->triangleCount < 0 ||
         kMeshVerticesOffset + 24 * (int64_t{t->vertexCount} + t->triangleCount) > t->size)
         return 0;
+    // MatApply's sums in its order, the matrix held in locals: the vertex
+    // stores could alias it, and a call per vertex dominates a drag of a
+    // large mesh.
+    double a[12];
+    std::copy_n(m->m, 12, a);
     auto* v = At<MeshVertex>(t, kMeshVerticesOffset);
-    for (int32_t i = 0; i < t->vertexCount; ++i)
-        ApplyPoint(m, &v[i].position);
+    for (int32_t i = 0; i < t->vertexCount; ++i) {
+        Vec3& p = v[i].position;
+        const double x = p.x, y = p.y, z = p.z;
+        p.x = static_cast<float>(a[0] * x + a[1] * y + a[2] * z + a[3]);
+        p.y = static_cast<float>(a[4] * x + a[5] * y + a[6] * z + a[7]);
+        p.z = static_cast<float>(a[8] * x + a[9] * y + a[10] * z + a[11]);
+    }
     return 1;
 }
 

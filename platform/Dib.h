@@ -18,6 +18,9 @@ struct DibLayout {
     std::vector<uint32_t> colors;  // colour table as pixels
 };
 
+// Bytes of a row of a monochrome bitmap's bits: whole 16-bit words.
+inline int MonoRowBytes(int width) { return ((width + 15) / 16) * 2; }
+
 // False for layouts the layer does not read (compressed rows, odd depths).
 bool ParseDib(const win::BITMAPINFO* info, win::UINT usage, win::HDC dc, DibLayout* out);
 // Row of the image in memory order (row index as stored) as 0x00RRGGBB pixels.
