@@ -84,6 +84,26 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
         Put(b, x, y, LayerBit(x, code), code & kXor);
 }
 
+namespace {
+
+// Rows of a square from its first byte: the first byte with start, inner
+// whole bytes with both, then (inner >= 0) the last byte with tail.
+template <bool Toggle>
+void FillSquare(uint8_t* row, ptrdiff_t stride, int64_t rows, int64_t inner, uint8_t start, uint8_t both,
+                uint8_t tail)
+{
+    auto apply = [](uint8_t& byte, uint8_t m) { byte = Toggle ? byte ^ m : byte | m; };
+    for (; rows > 0; --rows, row += stride) {
+        apply(row[0], start);
+        for (int64_t j = 1; j <= inner; ++j)
+            apply(row[j], both);
+        if (inner >= 0)
+            apply(row[inner + 1], tail);
+    }
+}
+
+} // namespace
+
 void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t code)
 {
     const uint8_t bit = LayerBit(1, code);
@@ -100,17 +120,12 @@ void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t
     const auto head = static_cast<uint8_t>((x0 & 1) ? bit : both);
     const auto tail = static_cast<uint8_t>((x1 & 1) ? both : bit << 4);
     const auto start = static_cast<uint8_t>(first == last ? head & tail : head);
-    // Set: byte | m; toggled: byte ^ m.
-    const uint8_t set = (code & kXor) ? 0 : 0xff, flip = static_cast<uint8_t>(~set);
-    for (int64_t row = y0; row <= y1; ++row) {
-        uint8_t* line = b->rows[row];
-        auto apply = [set, flip](uint8_t& byte, uint8_t m) { byte = (byte | (m & set)) ^ (m & flip); };
-        apply(line[first], start);
-        for (int64_t j = first + 1; j < last; ++j)
-            apply(line[j], both);
-        if (last > first)
-            apply(line[last], tail);
-    }
+    uint8_t* const row = b->rows[y0] + first;
+    const ptrdiff_t stride = b->width / 2;
+    if (code & kXor)
+        FillSquare<true>(row, stride, y1 - y0 + 1, last - first - 1, start, both, tail);
+    else
+        FillSquare<false>(row, stride, y1 - y0 + 1, last - first - 1, start, both, tail);
 }
 
 namespace {
