@@ -154,74 +154,96 @@ bool ParseDib(const win::BITMAPINFO* info, win::UINT usage, win::HDC dc, DibLayo
 
 namespace {
 
-// Indexed rows a byte at a time, the table and width held in locals (stores
-// to out could otherwise alias the layout's fields and force reloads per
-// pixel). The leftmost pixel of a byte is in its high bits.
+// Pixels x .. x + n - 1 of an indexed row, whole bytes at a time, the table
+// held in a local (stores to out could otherwise alias the layout's fields
+// and force reloads per pixel). The leftmost pixel of a byte is in its high
+// bits; 4-bit rows take two pixels a byte from the pair table when it is made.
 template <int Bits>
-void DecodeIndexed(const DibLayout& d, const uint8_t* row, uint32_t* out)
+void DecodeIndexed(const DibLayout& d, const uint8_t* row, int x, int n, uint32_t* out)
 {
     constexpr int kPerByte = 8 / Bits, kMask = (1 << Bits) - 1;
     const uint32_t* const table = d.colors.data();  // 1 << Bits entries
-    const int width = d.width, whole = width / kPerByte;
-    for (int i = 0; i < whole; ++i, out += kPerByte) {
-        const unsigned byte = row[i];
+    auto pixel = [row, table](int i) { return table[(row[i / kPerByte] >> (8 - Bits * (i % kPerByte + 1))) & kMask]; };
+    const int end = x + n;
+    int i = x;
+    for (; i < end && i % kPerByte; ++i)
+        *out++ = pixel(i);
+    if (Bits == 4 && !d.pairs.empty()) {
+        const uint64_t* const pairs = d.pairs.data();
+        for (; i + 2 <= end; i += 2, out += 2)
+            std::memcpy(out, &pairs[row[i / 2]], sizeof(uint64_t));
+    }
+    for (; i + kPerByte <= end; i += kPerByte, out += kPerByte) {
+        const unsigned byte = row[i / kPerByte];
         for (int k = 0; k < kPerByte; ++k)
             out[k] = table[(byte >> (8 - Bits * (k + 1))) & kMask];
     }
-    for (int k = 0; k < width - whole * kPerByte; ++k)
-        out[k] = table[(row[whole] >> (8 - Bits * (k + 1))) & kMask];
+    for (; i < end; ++i)
+        *out++ = pixel(i);
 }
 
-} // namespace
-
-void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out)
+void DecodeDibSpan(const DibLayout& d, const uint8_t* row, int first, int n, uint32_t* out)
 {
+    const int end = first + n;
     switch (d.bits) {
-    case 1: DecodeIndexed<1>(d, row, out); break;
-    case 4: DecodeIndexed<4>(d, row, out); break;
-    case 8: DecodeIndexed<8>(d, row, out); break;
+    case 1: DecodeIndexed<1>(d, row, first, n, out); break;
+    case 4: DecodeIndexed<4>(d, row, first, n, out); break;
+    case 8: DecodeIndexed<8>(d, row, first, n, out); break;
     case 16:
-        for (int x = 0; x < d.width; ++x) {
+        for (int x = first; x < end; ++x) {
             uint32_t v = row[2 * x] | (uint32_t{row[2 * x + 1]} << 8);
-            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+            *out++ = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
         }
         break;
     case 24:
-        for (int x = 0; x < d.width; ++x)
-            out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+        for (int x = first; x < end; ++x)
+            *out++ = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
         break;
     default: {
         if (d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF) {
             const auto* p = reinterpret_cast<const uint32_t*>(row);
-            for (int x = 0; x < d.width; ++x)
-                out[x] = p[x] & 0xFFFFFF;
+            for (int x = first; x < end; ++x)
+                *out++ = p[x] & 0xFFFFFF;
             break;
         }
-        for (int x = 0; x < d.width; ++x) {
+        for (int x = first; x < end; ++x) {
             uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
-            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+            *out++ = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
         }
         break;
     }
     }
 }
 
-SourceRows DibSource(const DibLayout& d, const void* data, int first, int count, win::HDC dst)
+} // namespace
+
+void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out) { DecodeDibSpan(d, row, 0, d.width, out); }
+
+SourceRows DibSource(const DibLayout& dib, const void* data, int first, int count, win::HDC dst)
 {
     SourceRows rows;
     PrepareDC(dst);  // settles whether the destination is monochrome
-    rows.width = d.width;
-    rows.height = d.height;
+    rows.width = dib.width;
+    rows.height = dib.height;
     const auto* base = static_cast<const uint8_t*>(data);
     bool mono = dst->monochrome;
     uint32_t bk = PixelFromColorRef(dst->bkColor);
-    bool direct = d.bits == 32 && d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF && !mono;
-    rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
-        int stored = d.topDown ? y : d.height - 1 - y;
-        if (stored < first || stored >= first + count)
+    bool direct = dib.bits == 32 && dib.masks[0] == 0xFF0000 && dib.masks[1] == 0xFF00 && dib.masks[2] == 0xFF && !mono;
+    DibLayout d = dib;
+    if (d.bits == 4 && int64_t{d.width} * count >= 256)  // pays for the table
+        for (unsigned b = 0; b < 256; ++b)
+            d.pairs.push_back(uint64_t{d.colors[b & 15]} << 32 | d.colors[b >> 4]);
+    auto stored = [=](int y) -> const uint8_t* {
+        int row = d.topDown ? y : d.height - 1 - y;
+        if (row < first || row >= first + count)
             return nullptr;
-        const uint8_t* r = base + static_cast<size_t>(stored - first) * d.stride;
+        return base + static_cast<size_t>(row - first) * d.stride;
+    };
+    rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
+        const uint8_t* r = stored(y);
+        if (!r)
+            return nullptr;
         if (direct)
             return reinterpret_cast<const uint32_t*>(r);  // the top byte is cleared on the way to the screen
         DecodeDibRow(d, r, scratch);
@@ -230,6 +252,12 @@ SourceRows DibSource(const DibLayout& d, const void* data, int first, int count,
                 scratch[x] = (scratch[x] == bk || Luminance(scratch[x]) >= 128) ? 0xFFFFFF : 0;
         return scratch;
     };
+    if (!direct && !mono)
+        rows.copyTo = [=](int y, int x, int n, uint32_t* out) {
+            const uint8_t* r = stored(y);
+            if (r)
+                DecodeDibSpan(d, r, x, n, out);
+        };
     return rows;
 }
 

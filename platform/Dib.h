@@ -16,6 +16,9 @@ struct DibLayout {
     int stride = 0;  // bytes per row, rows padded to 4 bytes
     uint32_t masks[3] = {0, 0, 0};
     std::vector<uint32_t> colors;  // colour table as pixels
+    // 4-bit rows, made by DibSource for large blits: the two pixels of each
+    // byte value, the left one in the low word.
+    std::vector<uint64_t> pairs;
 };
 
 // Bytes of a row of a monochrome bitmap's bits: whole 16-bit words.

@@ -231,16 +231,18 @@ TEST_F(LayerTest, DibsOfEveryDepthAndOrientationBlitAlike)
         }
 }
 
-// Rows wider than the decoders' whole-byte steps, of widths that end inside
-// a byte: every pixel of 1-, 4- and 8-bit rows by its index in the table.
+// Rows wider than the decoders' whole-byte steps (and large enough for the
+// 4-bit pair table), of widths that end inside a byte, blitted whole and from
+// an odd column: every pixel of 1-, 4- and 8-bit rows by its index.
 TEST_F(LayerTest, WideIndexedRowsDecodeEveryPixel)
 {
+    constexpr int kRows = 8, kFrom = 3;
     for (int bits : {1, 4, 8})
         for (int width : {37, 40, 41}) {
             SCOPED_TRACE(testing::Message() << bits << " bits, width " << width);
             const int colours = 1 << bits, stride = ((width * bits + 31) / 32) * 4;
             std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 4 * colours);
-            BITMAPINFOHEADER h{sizeof h, width, -2, 1, static_cast<WORD>(bits), BI_RGB, 0, 1, 1, 0, 0};
+            BITMAPINFOHEADER h{sizeof h, width, -kRows, 1, static_cast<WORD>(bits), BI_RGB, 0, 1, 1, 0, 0};
             std::memcpy(info.data(), &h, sizeof h);
             auto colour = [](int i) { return RGB(i * 7 % 256, i * 13 % 256, 255 - i); };
             for (int i = 0; i < colours; ++i) {
@@ -250,20 +252,29 @@ TEST_F(LayerTest, WideIndexedRowsDecodeEveryPixel)
                 std::memcpy(info.data() + sizeof h + 4 * i, &q, 4);
             }
             auto index = [colours](int x, int y) { return (x * 5 + y * 3 + x / 7) % colours; };
-            std::vector<uint8_t> rows(2 * stride);
-            for (int y = 0; y < 2; ++y)
+            std::vector<uint8_t> rows(kRows * stride);
+            for (int y = 0; y < kRows; ++y)
                 for (int x = 0; x < width; ++x) {
                     const int bit = x * bits;  // the leftmost pixel in the high bits
                     rows[y * stride + bit / 8] |= static_cast<uint8_t>(index(x, y) << (8 - bits - bit % 8));
                 }
-            MemorySurface s(width + 2, 2, RGB(1, 2, 3));
-            ASSERT_NE(StretchDIBits(s.dc, 1, 0, width, 2, 0, 0, width, 2, rows.data(),
-                                    reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY),
+            const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
+            MemorySurface whole(width + 2, kRows, RGB(1, 2, 3)), part(width + 2, kRows, RGB(1, 2, 3));
+            ASSERT_NE(StretchDIBits(whole.dc, 1, 0, width, kRows, 0, 0, width, kRows, rows.data(), bi, DIB_RGB_COLORS,
+                                    SRCCOPY),
                       0);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < width; ++x)
-                    ASSERT_EQ(s.at(1 + x, y), colour(index(x, y))) << x << "," << y;
-            EXPECT_EQ(s.at(width + 1, 0), RGB(1, 2, 3));
+            ASSERT_NE(StretchDIBits(part.dc, 1, 0, width - kFrom, kRows, kFrom, 0, width - kFrom, kRows, rows.data(),
+                                    bi, DIB_RGB_COLORS, SRCCOPY),
+                      0);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(whole.at(1 + x, y), colour(index(x, y))) << x << "," << y;
+                    if (x >= kFrom) {
+                        ASSERT_EQ(part.at(1 + x - kFrom, y), colour(index(x, y))) << x << "," << y;
+                    }
+                }
+            EXPECT_EQ(whole.at(width + 1, 0), RGB(1, 2, 3));
+            EXPECT_EQ(part.at(width + 1 - kFrom, 0), RGB(1, 2, 3));
         }
 }
 
