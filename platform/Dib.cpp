@@ -170,8 +170,11 @@ void DecodeIndexed(const DibLayout& d, const uint8_t* row, int x, int n, uint32_
         *out++ = pixel(i);
     if (Bits == 4 && !d.pairs.empty()) {
         const uint64_t* const pairs = d.pairs.data();
-        for (; i + 2 <= end; i += 2, out += 2)
-            std::memcpy(out, &pairs[row[i / 2]], sizeof(uint64_t));
+        const uint8_t* const bytes = row + i / 2;
+        const int whole = (end - i) / 2;
+        for (int k = 0; k < whole; ++k)
+            std::memcpy(out + 2 * k, &pairs[bytes[k]], sizeof(uint64_t));
+        i += 2 * whole, out += 2 * whole;
     }
     for (; i + kPerByte <= end; i += kPerByte, out += kPerByte) {
         const unsigned byte = row[i / kPerByte];
