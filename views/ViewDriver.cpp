@@ -228,11 +228,6 @@ double ProjectPoint(const ViewInfo* view, int32_t out[2], const float world[3])
     return q[2];
 }
 
-void ViewPointPixel(const ViewInfo* view, const float q[3], int32_t out[2])
-{
-    out[0] = ViewPixel((q[0] * 0.5 + 0.5) * view->width);
-    out[1] = ViewPixel((-q[1] * 0.5 + 0.5) * view->height);
-}
 
 int InView(const ViewInfo* view, const int32_t point[2])
 {
