@@ -349,7 +349,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits)
     auto* out = static_cast<uint8_t*>(bits);
     const bool mono = bitmap->bitsPerPixel == 1;
     const int rowBytes = mono ? MonoRowBytes(s.width) : s.width * 4;
-    const LONG total = std::min<LONG>(size, rowBytes * s.height);
+    const auto total = static_cast<LONG>(std::min<int64_t>(size, int64_t{rowBytes} * s.height));
     std::vector<uint8_t> partial;
     for (LONG done = 0, y = 0; done < total; done += rowBytes, ++y) {
         const LONG n = std::min<LONG>(rowBytes, total - done);
