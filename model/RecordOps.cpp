@@ -86,9 +86,23 @@ int TransformMesh(TriangleMesh* t, const Mat4* m)
     if (t->vertexCount < 0 || t->triangleCount < 0 ||
         kMeshVerticesOffset + 24 * (int64_t{t->vertexCount} + t->triangleCount) > t->size)
         return 0;
+    // MatApply's sums in its order, the matrix held in locals (the vertex
+    // stores could alias it) and x and y summed in the two lanes of a double
+    // pair: a call per vertex dominated a drag of a large mesh.
+    using Pair = double __attribute__((vector_size(16)));
+    const float* a = m->m;
+    const Pair ax = {a[0], a[4]}, ay = {a[1], a[5]}, az = {a[2], a[6]}, a1 = {a[3], a[7]};
+    const double zx = a[8], zy = a[9], zz = a[10], z1 = a[11];
     auto* v = At<MeshVertex>(t, kMeshVerticesOffset);
-    for (int32_t i = 0; i < t->vertexCount; ++i)
-        ApplyPoint(m, &v[i].position);
+    const int32_t count = t->vertexCount;
+    for (int32_t i = 0; i < count; ++i) {
+        Vec3& p = v[i].position;
+        const double x = p.x, y = p.y, z = p.z;
+        const Pair xy = ax * x + ay * y + az * z + a1;
+        p.x = static_cast<float>(xy[0]);
+        p.y = static_cast<float>(xy[1]);
+        p.z = static_cast<float>(zx * x + zy * y + zz * z + z1);
+    }
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/Dib.h"
 #include "platform/Gdi.h"
 #include "platform/GdiState.h"
 #include "platform/Window.h"
@@ -360,7 +361,7 @@ int GetObjectA(HGDIOBJ object, int size, void* out)
     switch (object->type) {
     case OBJ_BITMAP: {
         auto* b = static_cast<HBITMAP>(object);
-        int rowBytes = b->bitsPerPixel == 1 ? ((b->surface.width + 15) / 16) * 2 : b->surface.width * 4;
+        int rowBytes = b->bitsPerPixel == 1 ? MonoRowBytes(b->surface.width) : b->surface.width * 4;
         BITMAP bm{0, b->surface.width, b->surface.height, rowBytes, 1, static_cast<WORD>(b->bitsPerPixel), nullptr};
         return put(bm);
     }

@@ -3,9 +3,13 @@
 #include "platform/Dib.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Gdi.h"
 
@@ -53,6 +57,42 @@ int Nearest(const std::vector<uint32_t>& table, uint32_t p)
         }
     }
     return best;
+}
+
+// Pixels of a monochrome surface row (0 or not) packed MSB first into
+// MonoRowBytes(width) bytes; the padding bits are 0.
+void PackMonoRow(const uint32_t* pixels, int width, uint8_t* out)
+{
+    static constexpr auto kReversed = [] {
+        std::array<uint8_t, 256> r{};
+        for (int i = 0; i < 256; ++i)
+            for (int b = 0; b < 8; ++b)
+                if (i & (1 << b))
+                    r[i] = static_cast<uint8_t>(r[i] | 0x80 >> b);
+        return r;
+    }();
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels a step: bit k of the mask is set where pixel k is 0.
+    const __m128i zero = _mm_setzero_si128();
+    auto zeros = [&zero](const uint32_t* p) {
+        return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    for (; x + 16 <= width; x += 16, out += 2) {
+        const __m128i low = _mm_packs_epi32(zeros(pixels + x), zeros(pixels + x + 4));
+        const __m128i high = _mm_packs_epi32(zeros(pixels + x + 8), zeros(pixels + x + 12));
+        const auto set = static_cast<unsigned>(~_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        out[0] = kReversed[set & 0xff];
+        out[1] = kReversed[(set >> 8) & 0xff];
+    }
+#endif
+    for (; x < MonoRowBytes(width) * 8; x += 8, ++out) {
+        unsigned v = 0;
+        for (int b = 0; b < 8; ++b)
+            if (x + b < width && pixels[x + b])
+                v |= 0x80u >> b;
+        *out = static_cast<uint8_t>(v);
+    }
 }
 
 } // namespace
@@ -112,63 +152,101 @@ bool ParseDib(const win::BITMAPINFO* info, win::UINT usage, win::HDC dc, DibLayo
     return true;
 }
 
-void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out)
+namespace {
+
+// Pixels x .. x + n - 1 of an indexed row, whole bytes at a time, the table
+// held in a local (stores to out could otherwise alias the layout's fields
+// and force reloads per pixel). The leftmost pixel of a byte is in its high
+// bits; 4-bit rows take two pixels a byte from the pair table when it is made.
+template <int Bits>
+void DecodeIndexed(const DibLayout& d, const uint8_t* row, int x, int n, uint32_t* out)
 {
+    constexpr int kPerByte = 8 / Bits, kMask = (1 << Bits) - 1;
+    const uint32_t* const table = d.colors.data();  // 1 << Bits entries
+    auto pixel = [row, table](int i) { return table[(row[i / kPerByte] >> (8 - Bits * (i % kPerByte + 1))) & kMask]; };
+    const int end = x + n;
+    int i = x;
+    for (; i < end && i % kPerByte; ++i)
+        *out++ = pixel(i);
+    if (Bits == 4 && !d.pairs.empty()) {
+        const uint64_t* const pairs = d.pairs.data();
+        const uint8_t* const bytes = row + i / 2;
+        const int whole = (end - i) / 2;
+        for (int k = 0; k < whole; ++k)
+            std::memcpy(out + 2 * k, &pairs[bytes[k]], sizeof(uint64_t));
+        i += 2 * whole, out += 2 * whole;
+    }
+    for (; i + kPerByte <= end; i += kPerByte, out += kPerByte) {
+        const unsigned byte = row[i / kPerByte];
+        for (int k = 0; k < kPerByte; ++k)
+            out[k] = table[(byte >> (8 - Bits * (k + 1))) & kMask];
+    }
+    for (; i < end; ++i)
+        *out++ = pixel(i);
+}
+
+void DecodeDibSpan(const DibLayout& d, const uint8_t* row, int first, int n, uint32_t* out)
+{
+    const int end = first + n;
     switch (d.bits) {
-    case 1:
-        for (int x = 0; x < d.width; ++x)
-            out[x] = d.colors[(row[x >> 3] >> (7 - (x & 7))) & 1];
-        break;
-    case 4:
-        for (int x = 0; x < d.width; ++x)
-            out[x] = d.colors[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4];  // even pixel in the high nibble
-        break;
-    case 8:
-        for (int x = 0; x < d.width; ++x)
-            out[x] = d.colors[row[x]];
-        break;
+    case 1: DecodeIndexed<1>(d, row, first, n, out); break;
+    case 4: DecodeIndexed<4>(d, row, first, n, out); break;
+    case 8: DecodeIndexed<8>(d, row, first, n, out); break;
     case 16:
-        for (int x = 0; x < d.width; ++x) {
+        for (int x = first; x < end; ++x) {
             uint32_t v = row[2 * x] | (uint32_t{row[2 * x + 1]} << 8);
-            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+            *out++ = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
         }
         break;
     case 24:
-        for (int x = 0; x < d.width; ++x)
-            out[x] = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+        for (int x = first; x < end; ++x)
+            *out++ = (uint32_t{row[3 * x + 2]} << 16) | (uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
         break;
     default: {
         if (d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF) {
             const auto* p = reinterpret_cast<const uint32_t*>(row);
-            for (int x = 0; x < d.width; ++x)
-                out[x] = p[x] & 0xFFFFFF;
+            for (int x = first; x < end; ++x)
+                *out++ = p[x] & 0xFFFFFF;
             break;
         }
-        for (int x = 0; x < d.width; ++x) {
+        for (int x = first; x < end; ++x) {
             uint32_t v;
             std::memcpy(&v, row + 4 * x, 4);
-            out[x] = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
+            *out++ = (Channel(v, d.masks[0]) << 16) | (Channel(v, d.masks[1]) << 8) | Channel(v, d.masks[2]);
         }
         break;
     }
     }
 }
 
-SourceRows DibSource(const DibLayout& d, const void* data, int first, int count, win::HDC dst)
+} // namespace
+
+void DecodeDibRow(const DibLayout& d, const uint8_t* row, uint32_t* out) { DecodeDibSpan(d, row, 0, d.width, out); }
+
+SourceRows DibSource(const DibLayout& dib, const void* data, int first, int count, win::HDC dst)
 {
     SourceRows rows;
     PrepareDC(dst);  // settles whether the destination is monochrome
-    rows.width = d.width;
-    rows.height = d.height;
+    rows.width = dib.width;
+    rows.height = dib.height;
     const auto* base = static_cast<const uint8_t*>(data);
     bool mono = dst->monochrome;
     uint32_t bk = PixelFromColorRef(dst->bkColor);
-    bool direct = d.bits == 32 && d.masks[0] == 0xFF0000 && d.masks[1] == 0xFF00 && d.masks[2] == 0xFF && !mono;
-    rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
-        int stored = d.topDown ? y : d.height - 1 - y;
-        if (stored < first || stored >= first + count)
+    bool direct = dib.bits == 32 && dib.masks[0] == 0xFF0000 && dib.masks[1] == 0xFF00 && dib.masks[2] == 0xFF && !mono;
+    DibLayout d = dib;
+    if (d.bits == 4 && int64_t{d.width} * count >= 256)  // pays for the table
+        for (unsigned b = 0; b < 256; ++b)
+            d.pairs.push_back(uint64_t{d.colors[b & 15]} << 32 | d.colors[b >> 4]);
+    auto stored = [=](int y) -> const uint8_t* {
+        int row = d.topDown ? y : d.height - 1 - y;
+        if (row < first || row >= first + count)
             return nullptr;
-        const uint8_t* r = base + static_cast<size_t>(stored - first) * d.stride;
+        return base + static_cast<size_t>(row - first) * d.stride;
+    };
+    rows.row = [=](int y, uint32_t* scratch) -> const uint32_t* {
+        const uint8_t* r = stored(y);
+        if (!r)
+            return nullptr;
         if (direct)
             return reinterpret_cast<const uint32_t*>(r);  // the top byte is cleared on the way to the screen
         DecodeDibRow(d, r, scratch);
@@ -177,6 +255,12 @@ SourceRows DibSource(const DibLayout& d, const void* data, int first, int count,
                 scratch[x] = (scratch[x] == bk || Luminance(scratch[x]) >= 128) ? 0xFFFFFF : 0;
         return scratch;
     };
+    if (!direct && !mono)
+        rows.copyTo = [=](int y, int x, int n, uint32_t* out) {
+            const uint8_t* r = stored(y);
+            if (r)
+                DecodeDibSpan(d, r, x, n, out);
+        };
     return rows;
 }
 
@@ -227,7 +311,7 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     }
     if (bits) {
         const auto* p = static_cast<const uint8_t*>(bits);
-        int rowBytes = b->bitsPerPixel == 1 ? ((width + 15) / 16) * 2 : width * 4;
+        int rowBytes = b->bitsPerPixel == 1 ? MonoRowBytes(width) : width * 4;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const uint8_t* r = p + static_cast<size_t>(y) * rowBytes;
@@ -261,24 +345,22 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits)
 {
     if (!ValidObject(bitmap) || bitmap->type != OBJ_BITMAP || !bits || size <= 0)
         return 0;
-    Surface& s = bitmap->surface;
+    const Surface& s = bitmap->surface;
     auto* out = static_cast<uint8_t*>(bits);
-    int rowBytes = bitmap->bitsPerPixel == 1 ? ((s.width + 15) / 16) * 2 : s.width * 4;
-    LONG total = std::min<LONG>(size, rowBytes * s.height);
-    std::memset(out, 0, total);
-    for (LONG i = 0; i < total; ++i) {
-        int y = i / rowBytes, off = i % rowBytes;
-        if (bitmap->bitsPerPixel == 1) {
-            uint8_t v = 0;
-            for (int b = 0; b < 8; ++b) {
-                int x = off * 8 + b;
-                if (x < s.width && s.row(y)[x])
-                    v |= 0x80 >> b;
-            }
-            out[i] = v;
+    const bool mono = bitmap->bitsPerPixel == 1;
+    const int rowBytes = mono ? MonoRowBytes(s.width) : s.width * 4;
+    const auto total = static_cast<LONG>(std::min<int64_t>(size, int64_t{rowBytes} * s.height));
+    std::vector<uint8_t> partial;
+    for (LONG done = 0, y = 0; done < total; done += rowBytes, ++y) {
+        const LONG n = std::min<LONG>(rowBytes, total - done);
+        if (!mono) {
+            std::memcpy(out + done, s.row(y), n);  // the pixel words as they are stored
+        } else if (n == rowBytes) {
+            PackMonoRow(s.row(y), s.width, out + done);
         } else {
-            uint32_t p = s.row(y)[off / 4];
-            out[i] = static_cast<uint8_t>(p >> (8 * (off % 4)));
+            partial.resize(rowBytes);
+            PackMonoRow(s.row(y), s.width, partial.data());
+            std::memcpy(out + done, partial.data(), n);
         }
     }
     return total;

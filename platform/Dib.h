@@ -16,7 +16,13 @@ struct DibLayout {
     int stride = 0;  // bytes per row, rows padded to 4 bytes
     uint32_t masks[3] = {0, 0, 0};
     std::vector<uint32_t> colors;  // colour table as pixels
+    // 4-bit rows, made by DibSource for large blits: the two pixels of each
+    // byte value, the left one in the low word.
+    std::vector<uint64_t> pairs;
 };
+
+// Bytes of a row of a monochrome bitmap's bits: whole 16-bit words.
+inline int MonoRowBytes(int width) { return ((width + 15) / 16) * 2; }
 
 // False for layouts the layer does not read (compressed rows, odd depths).
 bool ParseDib(const win::BITMAPINFO* info, win::UINT usage, win::HDC dc, DibLayout* out);

@@ -5,8 +5,10 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/Fonts.h"
@@ -22,13 +24,8 @@ struct Glyph {
     std::vector<uint8_t> bits;  // one byte per pixel, 1 = ink
 };
 
-const Glyph& GlyphOf(FontFace* f, unsigned char c)
+Glyph Render(FontFace* f, unsigned char c)
 {
-    static std::map<std::pair<FontFace*, unsigned char>, Glyph> cache;
-    auto key = std::make_pair(f, c);
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return it->second;
     Glyph g;
     if (f->face && FT_Load_Char(f->face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0) {
         FT_GlyphSlot slot = f->face->glyph;
@@ -48,7 +45,28 @@ const Glyph& GlyphOf(FontFace* f, unsigned char c)
     } else {
         g.advance = f->pixelSize / 2;
     }
-    return cache[key] = std::move(g);
+    return g;
+}
+
+// The rendered glyphs of a face, by character; the face last asked for is
+// kept at hand, as text comes a string of one font at a time.
+struct FaceGlyphs {
+    std::array<std::unique_ptr<Glyph>, 256> glyphs;
+};
+
+const Glyph& GlyphOf(FontFace* f, unsigned char c)
+{
+    static std::map<FontFace*, FaceGlyphs> cache;
+    static FontFace* lastFace = nullptr;
+    static FaceGlyphs* last = nullptr;
+    if (f != lastFace || !last) {
+        last = &cache[f];
+        lastFace = f;
+    }
+    std::unique_ptr<Glyph>& g = last->glyphs[c];
+    if (!g)
+        g = std::make_unique<Glyph>(Render(f, c));
+    return *g;
 }
 
 FontFace* FaceOf(win::HFONT font)

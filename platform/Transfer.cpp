@@ -142,17 +142,23 @@ bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* 
             int syy = unit ? sy + (py - top) : mapY[py - top];
             if (syy < 0 || syy >= src->height)
                 continue;
-            const uint32_t* srow = src->row(syy, scratch.data());
-            if (!srow)
-                continue;  // a row the caller did not supply
             if (unit) {
                 // Columns of the source outside it are left out.
                 int s0 = sx + (r.left - left);
                 int lo = std::max(0, -s0), hi = std::min(n, src->width - s0);
-                if (lo < hi)
+                if (lo >= hi)
+                    continue;
+                if (code == 0xCC && src->copyTo && !dst->monochrome) {
+                    src->copyTo(syy, s0 + lo, hi - lo, drow + lo);
+                    continue;
+                }
+                if (const uint32_t* srow = src->row(syy, scratch.data()))  // null: a row the caller did not supply
                     CombineRow(code, pattern, srow + s0 + lo, drow + lo, hi - lo, dst->monochrome);
                 continue;
             }
+            const uint32_t* srow = src->row(syy, scratch.data());
+            if (!srow)
+                continue;  // a row the caller did not supply
             line.resize(n);
             int first = -1, last = -1;
             for (int i = 0; i < n; ++i) {

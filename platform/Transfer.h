@@ -31,6 +31,10 @@ struct SourceRows {
     // Source row y (0 <= y < height) as width device pixels of the destination;
     // may return a pointer into the source or fill and return scratch.
     std::function<const uint32_t*(int y, uint32_t* scratch)> row;
+    // Optional: n pixels of source row y from column x written straight to
+    // out, as row gives them (no scratch row and copy for a plain SRCCOPY);
+    // out untouched for a row the caller did not supply.
+    std::function<void(int y, int x, int n, uint32_t* out)> copyTo;
 };
 
 // Draws the source rectangle (sx, sy, sw, sh) onto the destination rectangle

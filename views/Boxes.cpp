@@ -64,8 +64,17 @@ void AddPointsBox(const model::Wire* wire, float min[3], float max[3])
     if (!wire || !wire->points)
         return;
     const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
-    for (int32_t i = 0; i < count; ++i)
-        AddPoint(min, max, wire->points + 3 * i);
+    // The box in registers: the caller's arrays could alias the points and
+    // would be stored back after every point. A NaN coordinate changes
+    // nothing, as in AddPoint.
+    float x0 = min[0], y0 = min[1], z0 = min[2], x1 = max[0], y1 = max[1], z1 = max[2];
+    auto lower = [](float p, float m) { return p < m ? p : m; };
+    auto upper = [](float p, float m) { return p > m ? p : m; };
+    for (const float* p = wire->points; p < wire->points + 3 * count; p += 3) {
+        x0 = lower(p[0], x0), y0 = lower(p[1], y0), z0 = lower(p[2], z0);
+        x1 = upper(p[0], x1), y1 = upper(p[1], y1), z1 = upper(p[2], z1);
+    }
+    min[0] = x0, min[1] = y0, min[2] = z0, max[0] = x1, max[1] = y1, max[2] = z1;
 }
 
 int ObjectBox(ObjectNode* object, float origin[3], float size[3], double factor)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "views/NibbleDriver.h"
+
 namespace views {
 
 namespace {
@@ -40,8 +42,15 @@ void FlagRect(MarkList* list, int32_t a[2], int32_t b[2], bool on)
 
 void DrawMarks(ViewInfo* view, MarkList* list, bool bySelection)
 {
+    // An editor draws tens of thousands a frame: a nibble view gets each
+    // square straight into its buffer, without DrawMarker's dispatch.
+    NibbleBuffer* const buffer = NibbleViewBuffer(view);
     ForEachUsed(list, [&](MarkEntry* e) {
-        DrawMarker(view, e->x, e->y, !bySelection || (e->flags & kMarkSelected) ? 2 : 0);
+        const int32_t code = !bySelection || (e->flags & kMarkSelected) ? 2 : 0;
+        if (buffer)
+            NibbleSquare(buffer, e->x, e->y, kMarkerRadius, code);
+        else
+            DrawMarker(view, e->x, e->y, code);
     });
 }
 

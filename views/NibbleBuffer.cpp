@@ -84,6 +84,26 @@ void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
         Put(b, x, y, LayerBit(x, code), code & kXor);
 }
 
+namespace {
+
+// Rows of a square from its first byte: the first byte with start, inner
+// whole bytes with both, then (inner >= 0) the last byte with tail.
+template <bool Toggle>
+void FillSquare(uint8_t* row, ptrdiff_t stride, int64_t rows, int64_t inner, uint8_t start, uint8_t both,
+                uint8_t tail)
+{
+    auto apply = [](uint8_t& byte, uint8_t m) { byte = Toggle ? byte ^ m : byte | m; };
+    for (; rows > 0; --rows, row += stride) {
+        apply(row[0], start);
+        for (int64_t j = 1; j <= inner; ++j)
+            apply(row[j], both);
+        if (inner >= 0)
+            apply(row[inner + 1], tail);
+    }
+}
+
+} // namespace
+
 void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t code)
 {
     const uint8_t bit = LayerBit(1, code);
@@ -100,17 +120,12 @@ void NibbleSquare(NibbleBuffer* b, int32_t x, int32_t y, int32_t radius, int32_t
     const auto head = static_cast<uint8_t>((x0 & 1) ? bit : both);
     const auto tail = static_cast<uint8_t>((x1 & 1) ? both : bit << 4);
     const auto start = static_cast<uint8_t>(first == last ? head & tail : head);
-    // Set: byte | m; toggled: byte ^ m.
-    const uint8_t set = (code & kXor) ? 0 : 0xff, flip = static_cast<uint8_t>(~set);
-    for (int64_t row = y0; row <= y1; ++row) {
-        uint8_t* line = b->rows[row];
-        auto apply = [set, flip](uint8_t& byte, uint8_t m) { byte = (byte | (m & set)) ^ (m & flip); };
-        apply(line[first], start);
-        for (int64_t j = first + 1; j < last; ++j)
-            apply(line[j], both);
-        if (last > first)
-            apply(line[last], tail);
-    }
+    uint8_t* const row = b->rows[y0] + first;
+    const ptrdiff_t stride = b->width / 2;
+    if (code & kXor)
+        FillSquare<true>(row, stride, y1 - y0 + 1, last - first - 1, start, both, tail);
+    else
+        FillSquare<false>(row, stride, y1 - y0 + 1, last - first - 1, start, both, tail);
 }
 
 namespace {
@@ -157,46 +172,12 @@ inline void Walk(const Canvas& c, int32_t x, int32_t y, int32_t major, int32_t m
     }
 }
 
-// Segments drawn recently by one NibbleSegments call, by a hash of their
-// unordered end points. A solid line set (not toggled) twice changes nothing
-// the second time, and both directions of a solid line cover the same pixels,
-// so an edge that neighbouring triangles share is drawn once.
-struct RecentSegments {
-    static constexpr int kBits = 10;
-    uint64_t key[1 << kBits] = {};
-    uint32_t stamp[1 << kBits] = {};
-    uint32_t now = 0;
-
-    // True when the segment was drawn in this call; else remembers it.
-    bool Seen(uint32_t a, uint32_t b)
-    {
-        const uint64_t k = a < b ? uint64_t{a} << 32 | b : uint64_t{b} << 32 | a;
-        const auto slot = static_cast<uint32_t>((k * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
-        if (stamp[slot] == now && key[slot] == k)
-            return true;
-        stamp[slot] = now, key[slot] = k;
-        return false;
-    }
-    void Next()
-    {
-        if (++now == 0) {  // the stamps wrapped: forget every entry
-            std::memset(stamp, 0, sizeof stamp);
-            now = 1;
-        }
-    }
-};
-
-// Draws nothing unless both ends lie inside the canvas; with recent (solid
-// lines only), nothing for a line drawn before in the same call. a and b are
-// the ends packed as in a wire's segments (x in the low 16 bits).
+// Draws nothing unless both ends lie inside the canvas.
 template <bool Toggle, bool Dotted>
-[[gnu::always_inline]] inline void Line(const Canvas& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t a,
-                                        uint32_t b, uint8_t bit, RecentSegments* recent)
+[[gnu::always_inline]] inline void Line(const Canvas& c, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t bit)
 {
     if (static_cast<uint32_t>(x0) >= c.width || static_cast<uint32_t>(x1) >= c.width ||
         static_cast<uint32_t>(y0) >= c.height || static_cast<uint32_t>(y1) >= c.height)
-        return;
-    if (recent && recent->Seen(a, b))
         return;
     if (x1 < x0) {
         std::swap(x0, x1);
@@ -209,18 +190,15 @@ template <bool Toggle, bool Dotted>
         Walk<false, Toggle, Dotted>(c, x0, y0, dx, dy, sy, bit);
 }
 
+// Every segment is drawn, also an edge that neighbouring triangles share:
+// looking repeats up costs more than drawing the short lines of a dense wire
+// again.
 template <bool Toggle, bool Dotted>
 void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t bit)
 {
-    static RecentSegments recent;
-    recent.Next();
-    RecentSegments* const solid = Toggle || Dotted ? nullptr : &recent;
     const Canvas canvas(b);
-    for (const int16_t* s = segments; s < segments + 4 * count; s += 4) {
-        uint32_t ends[2];
-        std::memcpy(ends, s, sizeof ends);
-        Line<Toggle, Dotted>(canvas, s[0], s[1], s[2], s[3], ends[0], ends[1], bit, solid);
-    }
+    for (const int16_t* s = segments; s < segments + 4 * count; s += 4)
+        Line<Toggle, Dotted>(canvas, s[0], s[1], s[2], s[3], bit);
 }
 
 } // namespace
@@ -232,10 +210,10 @@ void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
         return;
     const Canvas c(b);
     switch (code & (kXor | kDotted)) {
-    case 0: Line<false, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
-    case kDotted: Line<false, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
-    case kXor: Line<true, false>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
-    default: Line<true, true>(c, x0, y0, x1, y1, 0, 0, bit, nullptr); break;
+    case 0: Line<false, false>(c, x0, y0, x1, y1, bit); break;
+    case kDotted: Line<false, true>(c, x0, y0, x1, y1, bit); break;
+    case kXor: Line<true, false>(c, x0, y0, x1, y1, bit); break;
+    default: Line<true, true>(c, x0, y0, x1, y1, bit); break;
     }
 }
 

@@ -118,12 +118,9 @@ ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_
     return view;
 }
 
-bool NibbleMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
+NibbleBuffer* NibbleViewBuffer(ViewInfo* view)
 {
-    if (view->driver != &kNibbleViewDriver)
-        return false;
-    NibbleSquare(&Data(view)->buffer, x, y, kMarkerRadius, code);
-    return true;
+    return view->driver == &kNibbleViewDriver ? &Data(view)->buffer : nullptr;
 }
 
 void NibbleShowTo(ViewInfo* view, win::HDC dc)

@@ -40,9 +40,9 @@ ViewInfo* NibbleOpenView(int32_t originX, int32_t originY, int32_t width, int32_
 // Frees the view and its buffers; no dialog is told (the CloseView slot
 // also unhooks the dialog and saves its rectangle).
 void NibbleFreeView(ViewInfo* view);
-// DrawMarker's square drawn straight into a nibble view's buffer; false
-// (nothing drawn) for a view of another driver.
-bool NibbleMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code);
+// The pixel store of a nibble view, which markers are filled into straight;
+// null for a view of another driver.
+NibbleBuffer* NibbleViewBuffer(ViewInfo* view);
 // The merged layers copied 1:1 to the view origin of dc (the paint callback
 // and ShowView).
 void NibbleShowTo(ViewInfo* view, win::HDC dc);

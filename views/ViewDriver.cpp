@@ -157,8 +157,10 @@ void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
 {
     // Editors draw tens of thousands of handles a frame: the nibble driver
     // fills the square in one go, the same pixels as point by point.
-    if (NibbleMarker(view, x, y, code))
+    if (NibbleBuffer* buffer = NibbleViewBuffer(view)) {
+        NibbleSquare(buffer, x, y, kMarkerRadius, code);
         return;
+    }
     for (int32_t dy = -kMarkerRadius; dy <= kMarkerRadius; ++dy)
         for (int32_t dx = -kMarkerRadius; dx <= kMarkerRadius; ++dx)
             DrawPoint(view, x + dx, y + dy, code);
@@ -222,10 +224,10 @@ double ProjectPoint(const ViewInfo* view, int32_t out[2], const float world[3])
 {
     float q[3];
     WorldToView(world, q);
-    out[0] = ViewPixel((q[0] * 0.5 + 0.5) * view->width);
-    out[1] = ViewPixel((-q[1] * 0.5 + 0.5) * view->height);
+    ViewPointPixel(view, q, out);
     return q[2];
 }
+
 
 int InView(const ViewInfo* view, const int32_t point[2])
 {

@@ -106,6 +106,13 @@ int ViewClamp(const ViewInfo* view, const int32_t point[2], int32_t out[2]);
 void PixelToView(const ViewInfo* view, const int32_t pixel[2], float out[2]);
 // The pixel of a world point; returns its view depth.
 double ProjectPoint(const ViewInfo* view, int32_t out[2], const float world[3]);
+// The pixel of a point that WorldToView took to q (inline: editors take
+// every handle of a large mesh through it each frame).
+inline void ViewPointPixel(const ViewInfo* view, const float q[3], int32_t out[2])
+{
+    out[0] = ViewPixel((q[0] * 0.5 + 0.5) * view->width);
+    out[1] = ViewPixel((-q[1] * 0.5 + 0.5) * view->height);
+}
 int InView(const ViewInfo* view, const int32_t point[2]);
 // Shapes' wires, then the object's own, then the sub-objects; in layers 0
 // and 1 marked wires draw in layer 0 and the others in layer 1.

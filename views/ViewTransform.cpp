@@ -195,6 +195,14 @@ int WorldToView(const float world[3], float view[3])
     return ToView(gWorldToView, gTransform.kind == kViewCamera, world, view);
 }
 
+void WorldToViewPoints(const float* world, ptrdiff_t stride, int32_t count, float* view)
+{
+    const Rows m = gWorldToView;  // a copy the stores cannot alias
+    const bool camera = gTransform.kind == kViewCamera;
+    for (int32_t i = 0; i < count; ++i)
+        ToView(m, camera, world + i * stride, view + 3 * i);
+}
+
 int ViewToWorld(const float view[3], float world[3])
 {
     double p[3] = {view[0], view[1], view[2]};

@@ -4,6 +4,7 @@
 // and clipping of projected edges into pixel segments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/Records.h"
@@ -58,6 +59,9 @@ double FitViewAspect(double aspect, float origin[3], float size[3]);
 
 // Returns 1, or 0 (and (0, 0, -1)) for a point behind the eye.
 int WorldToView(const float world[3], float view[3]);
+// WorldToView of count points stride floats apart into view (3 floats each),
+// the transform loaded once.
+void WorldToViewPoints(const float* world, ptrdiff_t stride, int32_t count, float* view);
 int ViewToWorld(const float view[3], float world[3]);
 
 void ProjectWire(Wire* wire);

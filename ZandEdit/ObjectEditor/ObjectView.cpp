@@ -1,5 +1,7 @@
 // The paint callback of the Object editor's view and the handles of the
 // current shape.
+#include <algorithm>
+
 #include "ZandEdit/ObjectEditor/ObjectDrawing.h"
 #include "ZandEdit/ObjectEditor/ShapePoints.h"
 #include "views/ViewTransform.h"
@@ -35,9 +37,21 @@ void MeshHandles(views::ViewInfo* view, views::MarkList* handles, model::Triangl
     if (mesh->size < static_cast<int32_t>(sizeof(model::TriangleMesh)) || mesh->vertexCount < 0 ||
         mesh->triangleCount < 0 || need > mesh->size)
         return;
+    // A handle for each of up to hundreds of thousands of vertices a frame:
+    // projected a run at a time, as AddPointHandle would one by one.
     auto* vertex = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
-    for (int32_t i = 0; i < mesh->vertexCount; ++i)
-        AddPointHandle(view, handles, &vertex[i].position);
+    constexpr int32_t kRun = 256;
+    constexpr ptrdiff_t kStride = sizeof(model::MeshVertex) / sizeof(float);
+    float q[3 * kRun];
+    for (int32_t first = 0; first < mesh->vertexCount; first += kRun) {
+        const int32_t n = std::min(kRun, mesh->vertexCount - first);
+        views::WorldToViewPoints(&vertex[first].position.x, kStride, n, q);
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t pixel[2];
+            views::ViewPointPixel(view, q + 3 * i, pixel);
+            views::MarkAdd(handles, pixel, &vertex[first + i].position, 0, q[3 * i + 2]);
+        }
+    }
 }
 
 Vec3* ControlPoint(const model::SplineCurve& c, int64_t index)

@@ -211,6 +211,33 @@ TEST_F(RecordOpsTest, TransformShapeByKind)
     ExpectVec(area->base, 12, 2, 2);
 }
 
+// A mesh moves each vertex exactly where MatApply puts the point, bit for
+// bit, under a matrix with rotation, scale and translation; normals stay.
+TEST_F(RecordOpsTest, MeshVerticesMoveAsMatApplyPoints)
+{
+    Mat4 m;
+    MatRotateZ(nullptr, &m, {3, -1, 2}, 0.7);
+    MatScaleAt(&m, &m, {1, 2, 3}, {1.3f, -0.7f, 2.1f});
+    MatTranslate(&m, &m, {0.125f, -7.5f, 1e3f});
+    m.m[8] = 0.3f;  // a shear into z as well
+    constexpr int32_t kVertices = 97;
+    TriangleMesh* mesh = AllocTriangleMesh(&pool_, kVertices, 1);
+    mesh->vertexCount = kVertices;
+    mesh->triangleCount = 1;
+    auto* v = At<MeshVertex>(mesh, kMeshVerticesOffset);
+    std::vector<Vec3> expected(kVertices);
+    for (int32_t i = 0; i < kVertices; ++i) {
+        v[i].position = {0.37f * i - 11, 1e4f / (i + 1), std::sin(0.1f * i) * 300};
+        v[i].normal = {0, 1, 0};
+        MatApply(&m, &v[i].position, &expected[i], 1);
+    }
+    ASSERT_EQ(TransformShape(mesh, &m), 1);
+    for (int32_t i = 0; i < kVertices; ++i) {
+        EXPECT_EQ(std::memcmp(&v[i].position, &expected[i], sizeof(Vec3)), 0) << i;
+        ExpectVec(v[i].normal, 0, 1, 0);
+    }
+}
+
 TEST_F(RecordOpsTest, CopiedSplineRotationMovesItsOwnPoints)
 {
     SplineRotationShape* source = AllocSplineRotation(&pool_, 4, 0x5000000c);

@@ -231,6 +231,80 @@ TEST_F(LayerTest, DibsOfEveryDepthAndOrientationBlitAlike)
         }
 }
 
+// Rows wider than the decoders' whole-byte steps (and large enough for the
+// 4-bit pair table), of widths that end inside a byte, blitted whole and from
+// an odd column: every pixel of 1-, 4- and 8-bit rows by its index.
+TEST_F(LayerTest, WideIndexedRowsDecodeEveryPixel)
+{
+    constexpr int kRows = 8, kFrom = 3;
+    for (int bits : {1, 4, 8})
+        for (int width : {37, 40, 41}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, width " << width);
+            const int colours = 1 << bits, stride = ((width * bits + 31) / 32) * 4;
+            std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 4 * colours);
+            BITMAPINFOHEADER h{sizeof h, width, -kRows, 1, static_cast<WORD>(bits), BI_RGB, 0, 1, 1, 0, 0};
+            std::memcpy(info.data(), &h, sizeof h);
+            auto colour = [](int i) { return RGB(i * 7 % 256, i * 13 % 256, 255 - i); };
+            for (int i = 0; i < colours; ++i) {
+                const COLORREF c = colour(i);
+                const RGBQUAD q{static_cast<BYTE>(GetBValue(c)), static_cast<BYTE>(GetGValue(c)),
+                                static_cast<BYTE>(GetRValue(c)), 0};
+                std::memcpy(info.data() + sizeof h + 4 * i, &q, 4);
+            }
+            auto index = [colours](int x, int y) { return (x * 5 + y * 3 + x / 7) % colours; };
+            std::vector<uint8_t> rows(kRows * stride);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int bit = x * bits;  // the leftmost pixel in the high bits
+                    rows[y * stride + bit / 8] |= static_cast<uint8_t>(index(x, y) << (8 - bits - bit % 8));
+                }
+            const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
+            MemorySurface whole(width + 2, kRows, RGB(1, 2, 3)), part(width + 2, kRows, RGB(1, 2, 3));
+            ASSERT_NE(StretchDIBits(whole.dc, 1, 0, width, kRows, 0, 0, width, kRows, rows.data(), bi, DIB_RGB_COLORS,
+                                    SRCCOPY),
+                      0);
+            ASSERT_NE(StretchDIBits(part.dc, 1, 0, width - kFrom, kRows, kFrom, 0, width - kFrom, kRows, rows.data(),
+                                    bi, DIB_RGB_COLORS, SRCCOPY),
+                      0);
+            for (int y = 0; y < kRows; ++y)
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(whole.at(1 + x, y), colour(index(x, y))) << x << "," << y;
+                    if (x >= kFrom) {
+                        ASSERT_EQ(part.at(1 + x - kFrom, y), colour(index(x, y))) << x << "," << y;
+                    }
+                }
+            EXPECT_EQ(whole.at(width + 1, 0), RGB(1, 2, 3));
+            EXPECT_EQ(part.at(width + 1 - kFrom, 0), RGB(1, 2, 3));
+        }
+}
+
+// A monochrome bitmap read back packed, MSB first, in whole 16-bit words per
+// row, against its pixels; a size that ends inside a row gets that part.
+TEST_F(LayerTest, MonochromeBitsReadBackRowByRow)
+{
+    constexpr int kWidth = 45, kHeight = 3, kRowBytes = 6;
+    HBITMAP mono = CreateBitmap(kWidth, kHeight, 1, 1, nullptr);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, mono);
+    auto set = [](int x, int y) { return (x * 3 + y) % 5 < 2 || x == kWidth - 1; };
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            SetPixel(mem, x, y, set(x, y) ? RGB(255, 255, 255) : 0);
+    SelectObject(mem, old);
+    uint8_t bits[kRowBytes * kHeight + 4];
+    std::memset(bits, 0xAB, sizeof bits);
+    ASSERT_EQ(GetBitmapBits(mono, sizeof bits, bits), kRowBytes * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kRowBytes * 8; ++x)
+            ASSERT_EQ((bits[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1, x < kWidth && set(x, y)) << x << "," << y;
+    EXPECT_EQ(bits[kRowBytes * kHeight], 0xAB);
+    uint8_t part[kRowBytes + 3];
+    ASSERT_EQ(GetBitmapBits(mono, sizeof part, part), static_cast<LONG>(sizeof part));
+    EXPECT_EQ(0, std::memcmp(part, bits, sizeof part));
+    DeleteDC(mem);
+    DeleteObject(mono);
+}
+
 TEST_F(LayerTest, OneRowAtATimeIntoABitmapAndBackWithGetDIBits)
 {
     // Rows handed over one by one with a one-row top-down header, as a

@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "platform/Window.h"
 #include "views/EditorView.h"
+#include "views/Markers.h"
 #include "views/NibbleDriver.h"
 #include "views/Wires.h"
 
@@ -99,6 +100,38 @@ TEST(NibbleDriver, MarkersSetTheSamePixelsAsTheirPoints)
             drawn += NibbleAt(&a, x, y) != 0;
         }
     EXPECT_GT(drawn, 20);
+    fast->driver->CloseView(fast);
+    slow->driver->CloseView(slow);
+}
+
+// A marker list drawn by selection on a nibble view, straight into the
+// buffer, against the points of each square: layer 2 for the selected ones,
+// layer 0 for the rest, squares across the edges clipped.
+TEST(NibbleDriver, MarkerListsFillTheirSquaresByLayer)
+{
+    ViewInfo* fast = NibbleOpenView(0, 0, 24, 10, nullptr);
+    ViewInfo* slow = NibbleOpenView(0, 0, 24, 10, nullptr);
+    ASSERT_TRUE(fast && slow);
+    MarkList list{};
+    const int32_t at[][2] = {{3, 3}, {6, 4}, {10, 5}, {11, 5}, {0, 9}, {23, 0}, {-2, 4}, {30, 30}, {20, 8}};
+    for (const auto& p : at)
+        ASSERT_EQ(MarkAdd(&list, p, nullptr, 0, 0), 1);
+    auto* block = static_cast<MarkBlock*>(list.blocks.first.get());
+    for (int32_t i = 0; i < block->used; i += 2)
+        block->entries[i].flags = kMarkSelected;
+    MarkDrawSel(fast, &list);
+    for (int32_t i = 0; i < block->used; ++i)
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx)
+                DrawPoint(slow, at[i][0] + dx, at[i][1] + dy, i % 2 ? 0 : 2);
+    const NibbleBuffer& a = static_cast<NibbleView*>(fast->driverData)->buffer;
+    const NibbleBuffer& b = static_cast<NibbleView*>(slow->driverData)->buffer;
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 24; ++x)
+            ASSERT_EQ(NibbleAt(&a, x, y), NibbleAt(&b, x, y)) << x << "," << y;
+    EXPECT_EQ(NibbleAt(&a, 3, 3), 4);
+    EXPECT_EQ(NibbleAt(&a, 5, 4), 5) << "both layers where the squares overlap";
+    MarkFree(&list);
     fast->driver->CloseView(fast);
     slow->driver->CloseView(slow);
 }
