@@ -251,7 +251,7 @@ int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double 
     if (n == 1.0 && C)
         inside = 0;
     Color& c = p->color;
-    const Vec3 uv = F<Vec3>(s, shape::kParams);  // before the secondary particles move them
+    const Vec3 uv = HitOf(s).params;  // before the secondary particles move them
     if (depth < gRender.maximumDepth) {
         auto spawn = [&](Ray& r, double coefficient, int flag) {
             r.origin = hit.point;

@@ -8,14 +8,12 @@ namespace {
 
 ListHead* Cells(Node* m) { return F<Ref<ListHead>>(m, mesh::kCells).get(); }
 
-// Number of the current mesh ray (0 never names a ray: fresh marks are 0).
-uint32_t rayNumber = 0;
-
-// A new ray: no triangle counts as tested by it yet.
+// A new ray: no triangle counts as tested by it yet (the thread's mesh ray
+// number; 0 never names a ray: fresh marks are 0).
 void NextRay()
 {
-    if (++rayNumber == 0)
-        rayNumber = 1;
+    if (++gTrace.meshRay == 0)
+        gTrace.meshRay = 1;
 }
 
 // The ray test of one triangle of a prepared mesh, once per ray; t when the
@@ -23,7 +21,8 @@ void NextRay()
 struct TriangleTest {
     Node* m;
     const mesh::GridTriangle* pre;
-    uint32_t* marks;
+    uint32_t* marks;  // the thread's marks of the mesh
+    uint32_t rayNumber;
     int64_t w, h;  // grid columns and rows (loaded: any size up to 2^31 - 1)
     ListHead* conditions;
     const Ray& ray;
@@ -31,7 +30,8 @@ struct TriangleTest {
     // A mesh without a point grid (columns or rows below 1, as the edited
     // world may hold) is one of 1 x 1 without cut-outs, as a render copy has it.
     TriangleTest(Node* mesh, const Ray& r)
-        : m(mesh), pre(mesh::GridTriangles(mesh)), marks(mesh::GridMarks(mesh)),
+        : m(mesh), pre(mesh::GridTriangles(mesh)),
+          marks(HitOf(mesh).marks ? HitOf(mesh).marks : mesh::GridMarks(mesh)), rayNumber(gTrace.meshRay),
           w(F<int32_t>(mesh, mesh::kColumns)), h(F<int32_t>(mesh, mesh::kRows)),
           conditions(w >= 1 && h >= 1 ? HeadAt(mesh, shape::kConditions) : nullptr), ray(r)
     {
@@ -70,13 +70,14 @@ struct TriangleTest {
             u = (k + 1 - b1) / w;
             v = (row + 1 - b2) / h;
         }
-        F<Vec3>(m, shape::kParams) = {u, v, 0};
-        F<Vec3>(m, shape::kLocal) = {u, v, 0};
+        ShapeHit& hit = HitOf(m);
+        hit.params = {u, v, 0};
+        hit.local = {u, v, 0};
         if (conditions && !CheckConditions(u, v, conditions))
             return -1;
-        F<float>(m, mesh::kB1) = b1;
-        F<float>(m, mesh::kB2) = b2;
-        F<int32_t>(m, mesh::kHitTriangle) = i;
+        hit.b1 = b1;
+        hit.b2 = b2;
+        hit.triangle = i;
         gTrace.nearest = t;
         return t;
     }

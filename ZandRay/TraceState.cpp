@@ -1,13 +1,119 @@
 #include <cmath>
+#include <cstring>
 
 #include "ZandRay/Trace.h"
 #include "model/Log.h"
 
 namespace ray {
 
-TraceState gTrace;
+constinit thread_local TraceState gTrace;
 RenderSettings gRender;
 RenderOptions gRenderOptions;
+
+namespace {
+
+std::vector<Node*> indexedShapes{nullptr};
+
+// Copies size bytes at offset of the record into out when the record holds them.
+void FromRecord(Node* s, uint32_t offset, void* out, size_t size)
+{
+    if (uint64_t{offset} + size <= static_cast<uint32_t>(s->size))
+        std::memcpy(out, model::At<char>(s, offset), size);
+}
+
+// A hit record as the shape's own fields left it (what a test never writes
+// reads the same as from the record).
+ShapeHit RecordHit(Node* s)
+{
+    ShapeHit h;
+    FromRecord(s, shape::kParams, &h.params, sizeof h.params);
+    FromRecord(s, shape::kLocal, &h.local, sizeof h.local);
+    switch (s->kind) {
+    case kBox: FromRecord(s, shape::kNormal, &h.faceNormal, sizeof h.faceNormal); break;
+    case kCSGBox:
+        FromRecord(s, shape::kNormal, &h.faceNormal, sizeof h.faceNormal);
+        FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay);
+        break;
+    case kCSGCylinder:
+    case kCSGCone:
+        FromRecord(s, shape::kHitSurface, &h.surface, sizeof h.surface);
+        FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay);
+        break;
+    case kCSGEllipsoid: FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay); break;
+    case kCSGTorus: FromRecord(s, shape::kTorusLocalRay, h.localRay, sizeof h.localRay); break;
+    case kMesh:
+        FromRecord(s, mesh::kHitTriangle, &h.triangle, sizeof h.triangle);
+        FromRecord(s, mesh::kB1, &h.b1, sizeof h.b1);
+        FromRecord(s, mesh::kB2, &h.b2, sizeof h.b2);
+        break;
+    default: break;
+    }
+    return h;
+}
+
+// Triangles of a mesh whose grid the preparation built (they carry marks).
+int64_t MarkedTriangles(Node* s)
+{
+    return s->kind == kMesh && F<uint32_t>(s, mesh::kCells) ? F<int32_t>(s, mesh::kTriangles) : 0;
+}
+
+}  // namespace
+
+std::vector<Node*>& IndexedShapes() { return indexedShapes; }
+
+void IndexShape(Node* s)
+{
+    F<uint32_t>(s, shape::kHitIndex) = static_cast<uint32_t>(indexedShapes.size());
+    indexedShapes.push_back(s);
+}
+
+void UseShapeHits(std::vector<ShapeHit>* hits, std::vector<uint32_t>* marks)
+{
+    const size_t n = indexedShapes.size();
+    hits->resize(n);
+    if (marks) {
+        size_t total = 0;
+        for (size_t i = 1; i < n; ++i)
+            total += static_cast<size_t>(MarkedTriangles(indexedShapes[i]));
+        marks->assign(total, 0);
+    }
+    size_t at = 0;
+    for (size_t i = 1; i < n; ++i) {
+        Node* s = indexedShapes[i];
+        (*hits)[i] = RecordHit(s);
+        if (marks && MarkedTriangles(s)) {
+            (*hits)[i].marks = marks->data() + at;
+            at += static_cast<size_t>(MarkedTriangles(s));
+        }
+    }
+    gTrace.hits = hits->data();
+    gTrace.hitCount = static_cast<uint32_t>(n);
+}
+
+void UseOwnShapeHits()
+{
+    static thread_local std::vector<ShapeHit> own;
+    UseShapeHits(&own, nullptr);
+}
+
+double RowRandom()
+{
+    uint32_t& seed = gTrace.random;
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) & 0x7fff) / 32767.0;
+}
+
+void AddStatistics(TraceStats* sum, const TraceStats& part)
+{
+    constexpr size_t kCounters = sizeof(TraceStats) / sizeof(uint32_t);
+    static_assert(sizeof(TraceStats) == kCounters * sizeof(uint32_t));
+    uint32_t a[kCounters], b[kCounters];
+    std::memcpy(a, sum, sizeof a);
+    std::memcpy(b, &part, sizeof b);
+    for (size_t i = 0; i < kCounters; ++i)
+        a[i] += b[i];
+    std::memcpy(sum, a, sizeof a);
+}
 
 void SetTraceDepth(int depth) { gTrace.slot = depth - 1 < 0 ? 0 : (depth - 1 > 9 ? 9 : depth - 1); }
 

@@ -302,21 +302,21 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
     ASSERT_EQ(PrepareMesh(m), 1);
     gTrace.nearest = kFar;
     EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.5f, 5}, {0, 0, -1})), 5, 1e-5);
-    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.25, 1e-5);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.5, 1e-5);
+    EXPECT_EQ(HitOf(m).triangle, 0);
+    EXPECT_NEAR(HitOf(m).params.x, 0.25, 1e-5);
+    EXPECT_NEAR(HitOf(m).params.y, 0.5, 1e-5);
     gTrace.nearest = kFar;
     EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
-    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.75, 1e-5);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);
+    EXPECT_EQ(HitOf(m).triangle, 1);
+    EXPECT_NEAR(HitOf(m).params.x, 0.75, 1e-5);
+    EXPECT_NEAR(HitOf(m).params.y, 0.9, 1e-5);
     // Loaded columns near 2^31: the layout arithmetic must not overflow.
     F<int32_t>(m, mesh::kColumns) = 0x7fffffff;
     gTrace.nearest = kFar;
     EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);  // row 0 of the one row
-    EXPECT_GT(F<Vec3>(m, shape::kParams).x, 0);               // column 0 of 2^31 - 1
-    EXPECT_LT(F<Vec3>(m, shape::kParams).x, 1e-9);
+    EXPECT_NEAR(HitOf(m).params.y, 0.9, 1e-5);  // row 0 of the one row
+    EXPECT_GT(HitOf(m).params.x, 0);               // column 0 of 2^31 - 1
+    EXPECT_LT(HitOf(m).params.x, 1e-9);
 }
 
 TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
@@ -331,10 +331,10 @@ TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
     for (int round = 0; round < 2; ++round) {
         gTrace.nearest = kFar;
         EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
-        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
+        EXPECT_EQ(HitOf(m).triangle, 0);
         gTrace.nearest = kFar;
         EXPECT_NEAR(IntersectTriangles(m, cell, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
-        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
+        EXPECT_EQ(HitOf(m).triangle, 1);
     }
     // A mesh without a grid has nothing to test.
     F<uint32_t>(m, mesh::kCells) = 0;
