@@ -14,6 +14,17 @@ namespace ray {
 namespace {
 
 constexpr int32_t kChildCapacity = 4;
+// The buffers of one render thread are this far from the next thread's (the
+// threads write them for every ray: no two threads share a cache line).
+constexpr uint32_t kThreadStride = 128;
+static_assert(sizeof(CSGBuffers) <= kThreadStride);
+
+// The first thread's place in a block of threads + 1 strides.
+char* Aligned(char* block)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    return block ? reinterpret_cast<char*>((at + kThreadStride - 1) & ~uintptr_t{kThreadStride - 1}) : nullptr;
+}
 
 // The crossing-count messages come once per picture: they would otherwise be
 // written (the log opened and closed) for every ray along a rim. Render
@@ -313,7 +324,11 @@ void HitCSGTorus(Node* s, const CSGHit& hit)
     TorusParams(s, p, std::sqrt(F<float>(s, shape::kRing2)));
 }
 
-CSGBuffers* CSGBuffersOf(Node* object) { return F<Ref<CSGBuffers>>(object, object::kWire).get(); }
+CSGBuffers* CSGBuffersOf(Node* object, int32_t thread)
+{
+    char* first = reinterpret_cast<char*>(F<Ref<CSGBuffers>>(object, object::kWire).get());
+    return first ? reinterpret_cast<CSGBuffers*>(first + size_t{kThreadStride} * uint32_t(thread)) : nullptr;
+}
 
 void ResetCSGMessages()
 {
@@ -339,39 +354,42 @@ void AllocCSGHits(Node* object)
         entries += s->kind == kCSGTorus ? 4 : 2;
     entries += 4;
     model::Pool* pool = gRender.pool;
-    // One set of buffers a render thread, the lists of all in one block.
+    // One set of buffers a render thread, the lists of all in one block; each
+    // set on cache lines of its own, as the threads write them for every ray.
     const uint32_t threads = static_cast<uint32_t>(gRender.threads > 1 ? gRender.threads : 1);
     const uint64_t childBytes = 8 + sizeof(CSGHit) * kChildCapacity;
     const uint64_t listBytes = 8 + sizeof(CSGHit) * uint64_t(entries);
-    const uint64_t setBytes = childBytes + 2 * listBytes, allBytes = setBytes * threads;
-    auto* b = static_cast<CSGBuffers*>(model::MemAlloc(pool, static_cast<uint32_t>(sizeof(CSGBuffers)) * threads));
+    const uint64_t setBytes = (childBytes + 2 * listBytes + kThreadStride - 1) / kThreadStride * kThreadStride;
+    const uint64_t allBytes = setBytes * threads + kThreadStride;
+    char* block = static_cast<char*>(model::MemAlloc(pool, kThreadStride * (threads + 1)));
     auto* lists = allBytes < 0xfffff000u ? static_cast<char*>(model::MemAlloc(pool, uint32_t(allBytes))) : nullptr;
-    if (!b || !lists) {
-        model::MemFree(pool, b);
+    char* b = Aligned(block);
+    if (!block || !lists) {
+        model::MemFree(pool, block);
         model::MemFree(pool, lists);
         b = nullptr;
     } else {
         for (uint32_t i = 0; i < threads; ++i) {
-            char* set = lists + setBytes * i;
+            char* set = Aligned(lists) + setBytes * i;
             auto* child = reinterpret_cast<CSGHitList*>(set);
             auto* acc = reinterpret_cast<CSGHitList*>(set + childBytes);
             auto* work = reinterpret_cast<CSGHitList*>(set + childBytes + listBytes);
             child->capacity = kChildCapacity;
             acc->capacity = work->capacity = entries;
-            b[i].child = child;
-            b[i].accumulated = acc;
-            b[i].work = work;
+            auto* buffers = reinterpret_cast<CSGBuffers*>(b + size_t{kThreadStride} * i);
+            buffers->child = child;
+            buffers->accumulated = acc;
+            buffers->work = work;
         }
     }
-    F<Ref<CSGBuffers>>(object, object::kWire) = b;
+    F<Ref<CSGBuffers>>(object, object::kWire) = reinterpret_cast<CSGBuffers*>(b);
 }
 
 Node* IntersectCSGGroup(Node* best, Node* object, const Ray& ray)
 {
-    CSGBuffers* b = CSGBuffersOf(object);
+    CSGBuffers* b = CSGBuffersOf(object, gTrace.thread);
     if (!b)
         return best;
-    b += gTrace.thread;
     b->accumulated->count = 0;
     for (Node* s = HeadAt(object, object::kShapes)->first; s; s = s->next) {
         int32_t mode;

@@ -51,8 +51,8 @@ Node* IntersectCSGGroup(Node* best, Node* object, const Ray& ray);
 // render thread (gRender.threads), referenced from the object's (stale) wire
 // slot of the render copy; null when memory ran out.
 void AllocCSGHits(Node* object);
-// The first thread's set; thread t uses the set t places further.
-CSGBuffers* CSGBuffersOf(Node* object);
+// The set of render thread thread (below gRender.threads at the preparation).
+CSGBuffers* CSGBuffersOf(Node* object, int32_t thread);
 // Lets the crossing-count messages be logged again (once per picture).
 void ResetCSGMessages();
 // Writes the messages render threads noted (gRender.threadedLog) and not yet written.

@@ -158,13 +158,22 @@ struct RowTracer {
     }
 };
 
+// Rows of the ring: a thread the system holds back for a while must not stop
+// the others, so the ring holds some megabytes of rows (at least a few rows a
+// thread, at most the picture).
+int32_t RingRows(int32_t width, int32_t height, int32_t threads)
+{
+    const int64_t budget = (int64_t{4} << 20) / (int64_t{width} * 4);
+    return int32_t(std::clamp<int64_t>(budget, std::min<int64_t>(4 * int64_t{threads}, height), height));
+}
+
 // Rows traced by a pool of threads into a ring of row buffers and handed to
 // the render's own thread strictly in order. A thread takes the next row as
 // soon as it is free, at most a ring ahead of the row delivered last.
 class RowPool {
 public:
     RowPool(const RowTracer& tracer, int32_t height, int32_t threads)
-        : tracer_(tracer), height_(height), ring_(4 * threads + 4),
+        : tracer_(tracer), height_(height), ring_(RingRows(tracer.width, height, threads)),
           buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1)
     {
         for (int32_t t = 0; t < threads; ++t) {
@@ -185,18 +194,23 @@ public:
     const uint32_t* Take(int32_t j)
     {
         std::unique_lock lock(mutex_);
+        wanted_ = j;
         traced_.wait(lock, [&] { return done_[size_t(j % ring_)] == j; });
+        wanted_ = -1;
         return &buffers_[size_t(j % ring_) * size_t(tracer_.width)];
     }
     // Row j was delivered: its buffer takes a later row.
     void Release(int32_t j)
     {
+        bool waiting;
         {
             std::lock_guard lock(mutex_);
             done_[size_t(j % ring_)] = -1;
             delivered_ = j + 1;
+            waiting = blocked_ > 0;
         }
-        free_.notify_all();
+        if (waiting)
+            free_.notify_all();
     }
     // The statistics of all threads, once they are finished.
     TraceStats Finish()
@@ -222,14 +236,21 @@ private:
                 j = next_++;
                 if (j >= height_)
                     break;
-                free_.wait(lock, [&] { return j < delivered_ + ring_; });
+                if (j >= delivered_ + ring_) {
+                    ++blocked_;
+                    free_.wait(lock, [&] { return j < delivered_ + ring_; });
+                    --blocked_;
+                }
             }
             tracer_.Trace(j, &buffers_[size_t(j % ring_) * size_t(tracer_.width)]);
+            bool wanted;
             {
                 std::lock_guard lock(mutex_);
                 done_[size_t(j % ring_)] = j;
+                wanted = j == wanted_;
             }
-            traced_.notify_one();
+            if (wanted)
+                traced_.notify_one();
         }
         std::lock_guard lock(mutex_);
         AddStatistics(&stats_, gTrace.stats);
@@ -242,6 +263,8 @@ private:
     std::vector<uint32_t> buffers_;
     std::vector<int32_t> done_;  // the row each buffer holds once traced, else -1
     int32_t next_ = 0, delivered_ = 0;
+    int32_t wanted_ = -1;  // the row the render's thread waits for
+    int32_t blocked_ = 0;  // threads waiting for a free buffer
     TraceStats stats_{};
     std::mutex mutex_;
     std::condition_variable traced_, free_;

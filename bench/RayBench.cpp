@@ -1,8 +1,9 @@
 // The ray tracer on scene A (checker floor, reflective ellipsoid, sphere minus
 // sphere, box, torus, one point light) at 1920 x 1440, one ray per pixel, on
-// one thread, against POV-Ray 3.7 rendering the same scene side by side; and
-// the cost per ray of triangle meshes of 1,000 to 100,000 triangles (tracing
-// time, the preparation of the grids timed apart).
+// one thread and on all cores, each against POV-Ray 3.7 rendering the same
+// scene on as many threads side by side; and the cost per ray of triangle
+// meshes of 1,000 to 100,000 triangles on one thread (tracing time, the
+// preparation of the grids timed apart).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -238,8 +239,9 @@ double Prepare(model::GlobalNode* root)
     return t;
 }
 
-// POV-Ray on the same scene, one thread; a negative time when it cannot run.
-double RunPovRay()
+// POV-Ray on the same scene, on threads threads (0: its default, all cores);
+// a negative time when it cannot run.
+double RunPovRay(int threads)
 {
     char dir[] = "/tmp/raybenchXXXXXX";
     if (!mkdtemp(dir))
@@ -251,8 +253,9 @@ double RunPovRay()
     }
     std::string input = "+I" + scene, output = "+O" + out, w = "+W" + std::to_string(kWidth),
                 h = "+H" + std::to_string(kHeight);
-    const char* argv[] = {"povray", "-D", "+WT1", w.c_str(), h.c_str(), "-GA", "-A", input.c_str(), output.c_str(),
-                          nullptr};
+    std::string workers = "+WT" + std::to_string(threads > 0 ? threads : 1);
+    const char* argv[] = {"povray", "-D", w.c_str(), h.c_str(), "-GA", "-A", input.c_str(), output.c_str(),
+                          threads > 0 ? workers.c_str() : nullptr, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -270,19 +273,54 @@ double RunPovRay()
     return ok ? t : -1;
 }
 
+// The best of a few runs: other work on the machine only ever adds time.
+template <typename F>
+double Best(int runs, F&& f)
+{
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double t = f();
+        if (t < 0)
+            return t;
+        if (best < 0 || t < best)
+            best = t;
+    }
+    return best;
+}
+
 }  // namespace
 
 int main()
 {
-    double ours = Render(SceneA(), std::getenv("RAY_BENCH_PICTURE"));
-    uint32_t rays = gTrace.stats.traced;
-    double pov = RunPovRay();
-    std::printf("scene A %dx%d: ours %.2f s (%.2f M traced rays)\n", kWidth, kHeight, ours, rays / 1e6);
-    if (pov > 0)
-        std::printf("scene A: POV-Ray 3.7 %.2f s, ratio ours / POV-Ray = %.2f (goal <= 0.50)\n", pov, ours / pov);
+    // Scene A on one thread and on all cores, each beside POV-Ray on as many.
+    const int32_t cores = RenderThreads();
+    SetRenderThreads(1);
+    const double one = Best(3, [] { return Render(SceneA()); });
+    const uint32_t rays = gTrace.stats.traced;
+    const double povOne = Best(2, [] { return RunPovRay(1); });
+    SetRenderThreads(0);
+    const double all = Best(5, [] { return Render(SceneA(), std::getenv("RAY_BENCH_PICTURE")); });
+    const double povAll = Best(5, [] { return RunPovRay(0); });
+    std::printf("scene A %dx%d (%.2f M traced rays), best of a few runs:\n", kWidth, kHeight, rays / 1e6);
+    std::printf("scene A one thread: ours %.3f s", one);
+    if (povOne > 0)
+        std::printf(", POV-Ray 3.7 %.3f s, ratio ours / POV-Ray = %.3f (goal <= 0.50)\n", povOne, one / povOne);
     else
-        std::printf("scene A: POV-Ray not available, no ratio\n");
+        std::printf(", POV-Ray not available, no ratio\n");
+    std::printf("scene A all %d cores: ours %.3f s", cores, all);
+    if (povAll > 0)
+        std::printf(", POV-Ray 3.7 (its default threads) %.3f s, ratio ours / POV-Ray = %.3f (goal <= 0.10)\n", povAll,
+                    all / povAll);
+    else
+        std::printf(", POV-Ray not available, no ratio\n");
+    std::printf("scene A speed-up on %d cores: ours %.2f x our one thread (goal >= %.1f = 0.8 x cores)", cores,
+                one / all, 0.8 * cores);
+    if (povOne > 0 && povAll > 0)
+        std::printf(", POV-Ray %.2f x its one thread", povOne / povAll);
+    std::printf("\n");
 
+    // The meshes on one thread: the cost per ray of the grid itself.
+    SetRenderThreads(1);
     double base = 0;
     for (int32_t t : {1000, 10000, 100000}) {
         model::GlobalNode* root = MeshScene(t, 800);
