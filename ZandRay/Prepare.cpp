@@ -404,7 +404,7 @@ void FreeRenderData(Node*, model::Pool* pool)
     FreeNoise();
     FreeIllumCache();
     IndexedShapes().assign(1, nullptr);
-    gTrace.hitCount = 0;
+    UseShapeHits(nullptr);
 }
 
 namespace {

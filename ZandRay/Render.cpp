@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -176,11 +178,23 @@ public:
         : tracer_(tracer), height_(height), ring_(RingRows(tracer.width, height, threads)),
           buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1)
     {
+        // Without memory for a thread's hit records or without a thread,
+        // fewer threads trace every row.
+        hits_.reserve(size_t(threads));
         for (int32_t t = 0; t < threads; ++t) {
             try {
-                workers_.emplace_back([this, t] { Work(t); });
-            } catch (...) {
-                break;  // no more threads: those running trace every row
+                hits_.emplace_back();
+                FillShapeHits(&hits_.back(), true);
+            } catch (const std::bad_alloc&) {
+                hits_.pop_back();
+                break;
+            }
+        }
+        for (size_t t = 0; t < hits_.size(); ++t) {
+            try {
+                workers_.emplace_back([this, t] { Work(int32_t(t)); });
+            } catch (const std::system_error&) {
+                break;
             }
         }
     }
@@ -226,9 +240,7 @@ private:
     {
         gTrace.thread = thread;
         gTrace.stats = TraceStats{};
-        std::vector<ShapeHit> hits;
-        std::vector<uint32_t> marks;
-        UseShapeHits(&hits, &marks);
+        UseShapeHits(&hits_[size_t(thread)]);
         for (;;) {
             int32_t j;
             {
@@ -254,8 +266,7 @@ private:
         }
         std::lock_guard lock(mutex_);
         AddStatistics(&stats_, gTrace.stats);
-        gTrace.hits = nullptr;
-        gTrace.hitCount = 0;
+        UseShapeHits(nullptr);
     }
 
     const RowTracer& tracer_;
@@ -266,6 +277,7 @@ private:
     int32_t wanted_ = -1;  // the row the render's thread waits for
     int32_t blocked_ = 0;  // threads waiting for a free buffer
     TraceStats stats_{};
+    std::vector<ShapeHits> hits_;  // each thread's hit records
     std::mutex mutex_;
     std::condition_variable traced_, free_;
     std::vector<std::thread> workers_;

@@ -91,10 +91,16 @@ inline ShapeHit& HitOf(Node* s)
 std::vector<Node*>& IndexedShapes();
 // Gives shape the next hit index.
 void IndexShape(Node* shape);
-// Points the calling thread's hit records at hits, one per indexed shape,
-// each starting from the fields its shape record holds. With marks, the
-// meshes' ray numbers of this thread live there; without, in the grids.
-void UseShapeHits(std::vector<ShapeHit>* hits, std::vector<uint32_t>* marks);
+// A thread's hit records, one per indexed shape, and its mesh ray marks.
+struct ShapeHits {
+    std::vector<ShapeHit> hits;
+    std::vector<uint32_t> marks;
+};
+// Fills the records, each from the fields its shape record holds; with
+// ownMarks the meshes' ray numbers live in marks, else in the grids.
+void FillShapeHits(ShapeHits* hits, bool ownMarks);
+// Points the calling thread's hit records at hits (null: none but the spare).
+void UseShapeHits(ShapeHits* hits);
 // The calling thread's own records (the preparation's thread).
 void UseOwnShapeHits();
 

@@ -67,33 +67,37 @@ void IndexShape(Node* s)
     indexedShapes.push_back(s);
 }
 
-void UseShapeHits(std::vector<ShapeHit>* hits, std::vector<uint32_t>* marks)
+void FillShapeHits(ShapeHits* h, bool ownMarks)
 {
     const size_t n = indexedShapes.size();
-    hits->resize(n);
-    if (marks) {
-        size_t total = 0;
+    h->hits.resize(n);
+    size_t total = 0;
+    if (ownMarks)
         for (size_t i = 1; i < n; ++i)
             total += static_cast<size_t>(MarkedTriangles(indexedShapes[i]));
-        marks->assign(total, 0);
-    }
+    h->marks.assign(total, 0);
     size_t at = 0;
     for (size_t i = 1; i < n; ++i) {
         Node* s = indexedShapes[i];
-        (*hits)[i] = RecordHit(s);
-        if (marks && MarkedTriangles(s)) {
-            (*hits)[i].marks = marks->data() + at;
+        h->hits[i] = RecordHit(s);
+        if (ownMarks && MarkedTriangles(s)) {
+            h->hits[i].marks = h->marks.data() + at;
             at += static_cast<size_t>(MarkedTriangles(s));
         }
     }
-    gTrace.hits = hits->data();
-    gTrace.hitCount = static_cast<uint32_t>(n);
+}
+
+void UseShapeHits(ShapeHits* h)
+{
+    gTrace.hits = h ? h->hits.data() : nullptr;
+    gTrace.hitCount = h ? static_cast<uint32_t>(h->hits.size()) : 0;
 }
 
 void UseOwnShapeHits()
 {
-    static thread_local std::vector<ShapeHit> own;
-    UseShapeHits(&own, nullptr);
+    static thread_local ShapeHits own;
+    FillShapeHits(&own, false);
+    UseShapeHits(&own);
 }
 
 double RowRandom()
