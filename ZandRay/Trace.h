@@ -81,9 +81,8 @@ extern constinit thread_local TraceState gTrace;
 
 inline ShapeHit& HitOf(Node* s)
 {
-    TraceState& t = gTrace;
     const uint32_t i = F<uint32_t>(s, shape::kHitIndex);
-    return i < t.hitCount ? t.hits[i] : t.spare;
+    return i < gTrace.hitCount ? gTrace.hits[i] : gTrace.spare;
 }
 
 // The shapes of the render copy by hit index (0 names none), filled by the
