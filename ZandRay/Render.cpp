@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "ZandRay/PictureBinding.h"
 #include "ZandRay/CSG.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/TraceThreads.h"
 #include "ZandRay/Tracer.h"
 #include "ZandRay/save/ImageSave.h"
 #include "model/Constructors.h"
@@ -176,34 +175,11 @@ class RowPool {
 public:
     RowPool(const RowTracer& tracer, int32_t height, int32_t threads)
         : tracer_(tracer), height_(height), ring_(RingRows(tracer.width, height, threads)),
-          buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1)
+          buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1),
+          threads_(threads, [this](int32_t) { Work(); })
     {
-        // Without memory for a thread's hit records or without a thread,
-        // fewer threads trace every row.
-        hits_.reserve(size_t(threads));
-        for (int32_t t = 0; t < threads; ++t) {
-            try {
-                hits_.emplace_back();
-                FillShapeHits(&hits_.back(), true);
-            } catch (const std::bad_alloc&) {
-                hits_.pop_back();
-                break;
-            }
-        }
-        for (size_t t = 0; t < hits_.size(); ++t) {
-            try {
-                workers_.emplace_back([this, t] { Work(int32_t(t)); });
-            } catch (const std::system_error&) {
-                break;
-            }
-        }
     }
-    ~RowPool()
-    {
-        for (std::thread& w : workers_)
-            w.join();
-    }
-    bool Running() const { return !workers_.empty(); }
+    bool Running() const { return threads_.Running() > 0; }
     // Waits for row j (rows are taken in order 0, 1, ...) and returns its pixels.
     const uint32_t* Take(int32_t j)
     {
@@ -227,27 +203,18 @@ public:
             free_.notify_all();
     }
     // The statistics of all threads, once they are finished.
-    TraceStats Finish()
-    {
-        for (std::thread& w : workers_)
-            w.join();
-        workers_.clear();
-        return stats_;
-    }
+    TraceStats Finish() { return threads_.Join(); }
 
 private:
-    void Work(int32_t thread)
+    void Work()
     {
-        gTrace.thread = thread;
-        gTrace.stats = TraceStats{};
-        UseShapeHits(&hits_[size_t(thread)]);
         for (;;) {
             int32_t j;
             {
                 std::unique_lock lock(mutex_);
                 j = next_++;
                 if (j >= height_)
-                    break;
+                    return;
                 if (j >= delivered_ + ring_) {
                     ++blocked_;
                     free_.wait(lock, [&] { return j < delivered_ + ring_; });
@@ -264,9 +231,6 @@ private:
             if (wanted)
                 traced_.notify_one();
         }
-        std::lock_guard lock(mutex_);
-        AddStatistics(&stats_, gTrace.stats);
-        UseShapeHits(nullptr);
     }
 
     const RowTracer& tracer_;
@@ -276,11 +240,9 @@ private:
     int32_t next_ = 0, delivered_ = 0;
     int32_t wanted_ = -1;  // the row the render's thread waits for
     int32_t blocked_ = 0;  // threads waiting for a free buffer
-    TraceStats stats_{};
-    std::vector<ShapeHits> hits_;  // each thread's hit records
     std::mutex mutex_;
     std::condition_variable traced_, free_;
-    std::vector<std::thread> workers_;
+    TraceThreads threads_;  // last: started once everything above is ready, joined first
 };
 
 }  // namespace

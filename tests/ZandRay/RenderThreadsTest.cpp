@@ -15,6 +15,7 @@
 #include "Scene.h"
 #include "ZandDiag/Display.h"
 #include "ZandRay/IllumCache.h"
+#include "ZandRay/Prepare.h"
 #include "ZandRay/Render.h"
 #include "model/Options.h"
 #include "model/Services.h"
@@ -238,4 +239,43 @@ TEST_F(RenderThreads, TheDisplayShowsTheRowsAsTracedTopToBottom)
     diag::CloseColorDisplay(d);
     diag::ResetDisplayModes();
     platform::ResetWindowSystem();
+}
+
+TEST_F(RenderThreads, TheIlluminationCacheIsTheSameFromAnyNumberOfThreads)
+{
+    std::ofstream(base + "/illum") << "IllumPath = " << base << "/cache\nIllumRPA = 20\n";
+    Node* world = World(0x7ff01006);
+    // The records of every cache file, in the order of the files' shapes
+    // (their names follow the shapes' places in the copy), without the shape.
+    auto cache = [&](int32_t threads) {
+        gRender.threads = threads;
+        model::SetRandomSeed(1);
+        model::Pool pool;
+        Node* copy = CopyWorldTree(world, &pool);
+        PrepareScene(copy, &pool);
+        std::vector<std::filesystem::path> files;
+        for (const auto& f : std::filesystem::directory_iterator(base + "/cache"))
+            files.push_back(f.path());
+        std::sort(files.begin(), files.end());
+        std::vector<IllumRecord> records;
+        for (const auto& path : files) {
+            std::ifstream f(path, std::ios::binary);
+            IllumRecord r;
+            while (f.read(reinterpret_cast<char*>(&r), sizeof r)) {
+                r.shape = 0;
+                records.push_back(r);
+            }
+        }
+        FreeRenderData(copy, &pool);
+        model::MemFreeAll(&pool);
+        gRender.threads = 1;
+        return records;
+    };
+    const std::vector<IllumRecord> one = cache(1);
+    ASSERT_GT(one.size(), 2000u);  // many batches of particles for the threads
+    for (int32_t threads : {2, 7}) {
+        const std::vector<IllumRecord> many = cache(threads);
+        ASSERT_EQ(many.size(), one.size()) << threads;
+        EXPECT_EQ(std::memcmp(many.data(), one.data(), one.size() * sizeof(IllumRecord)), 0) << threads;
+    }
 }
