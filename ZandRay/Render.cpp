@@ -170,24 +170,38 @@ int32_t RingRows(int32_t width, int32_t height, int32_t threads)
 
 // Rows traced by a pool of threads into a ring of row buffers and handed to
 // the render's own thread strictly in order. A thread takes the next row as
-// soon as it is free, at most a ring ahead of the row delivered last.
+// soon as it is free, at most a ring ahead of the row delivered last; the
+// render's own thread traces rows too while the one it hands on next is not
+// ready (with its own state and the last thread number).
 class RowPool {
 public:
     RowPool(const RowTracer& tracer, int32_t height, int32_t threads)
         : tracer_(tracer), height_(height), ring_(RingRows(tracer.width, height, threads)),
           buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1),
-          threads_(threads, [this](int32_t) { Work(); })
+          threads_(threads - 1, [this](int32_t) { Work(); })
     {
     }
     bool Running() const { return threads_.Running() > 0; }
-    // Waits for row j (rows are taken in order 0, 1, ...) and returns its pixels.
+    // The number the render's own thread traces under (the threads take those before it).
+    int32_t OwnNumber() const { return threads_.Running(); }
+    // Row j (rows are taken in order 0, 1, ...) once traced: its pixels.
     const uint32_t* Take(int32_t j)
     {
         std::unique_lock lock(mutex_);
-        wanted_ = j;
-        traced_.wait(lock, [&] { return done_[size_t(j % ring_)] == j; });
-        wanted_ = -1;
-        return &buffers_[size_t(j % ring_) * size_t(tracer_.width)];
+        while (done_[size_t(j % ring_)] != j) {
+            if (next_ < height_ && next_ < delivered_ + ring_) {
+                const int32_t k = next_++;
+                lock.unlock();
+                tracer_.Trace(k, Buffer(k));
+                lock.lock();
+                done_[size_t(k % ring_)] = k;
+                continue;
+            }
+            wanted_ = j;
+            traced_.wait(lock, [&] { return done_[size_t(j % ring_)] == j; });
+            wanted_ = -1;
+        }
+        return Buffer(j);
     }
     // Row j was delivered: its buffer takes a later row.
     void Release(int32_t j)
@@ -206,6 +220,7 @@ public:
     TraceStats Finish() { return threads_.Join(); }
 
 private:
+    uint32_t* Buffer(int32_t j) { return &buffers_[size_t(j % ring_) * size_t(tracer_.width)]; }
     void Work()
     {
         for (;;) {
@@ -221,7 +236,7 @@ private:
                     --blocked_;
                 }
             }
-            tracer_.Trace(j, &buffers_[size_t(j % ring_) * size_t(tracer_.width)]);
+            tracer_.Trace(j, Buffer(j));
             bool wanted;
             {
                 std::lock_guard lock(mutex_);
@@ -326,12 +341,14 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
         gRender.threadedLog = true;
         RowPool pool(tracer, height, std::min(threads, height));
         if (pool.Running()) {
+            gTrace.thread = pool.OwnNumber();
             for (int32_t j = 0; j < height; ++j) {
                 deliver(pool.Take(j), j);
                 pool.Release(j);
                 WriteCSGMessages();
             }
             AddStatistics(&gTrace.stats, pool.Finish());
+            gTrace.thread = 0;
             traced = true;
         }
         gRender.threadedLog = false;
