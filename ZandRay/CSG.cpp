@@ -1,6 +1,7 @@
 #include "ZandRay/CSG.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -13,10 +14,35 @@ namespace ray {
 namespace {
 
 constexpr int32_t kChildCapacity = 4;
+// The buffers of one render thread are this far from the next thread's (the
+// threads write them for every ray: no two threads share a cache line).
+constexpr uint32_t kThreadStride = 128;
+static_assert(sizeof(CSGBuffers) <= kThreadStride);
+
+// The first thread's place in a block of threads + 1 strides.
+char* Aligned(char* block)
+{
+    const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+    return block ? reinterpret_cast<char*>((at + kThreadStride - 1) & ~uintptr_t{kThreadStride - 1}) : nullptr;
+}
 
 // The crossing-count messages come once per picture: they would otherwise be
-// written (the log opened and closed) for every ray along a rim.
-bool cylinderLogged = false, boxLogged = false;
+// written (the log opened and closed) for every ray along a rim. Render
+// threads only note them; the render's own thread writes them.
+enum Message { kCylinderMessage, kBoxMessage, kMessages };
+const char* const kMessageText[kMessages] = {
+    "IntersectCSGCylinder: Just one intersection found. Please check it!!\n",
+    "IntersectCSGBox : Just one intersection point found. Please check it!!\n"};
+std::atomic<bool> noted[kMessages];
+bool written[kMessages];
+
+void Note(Message m)
+{
+    if (!noted[m].exchange(true, std::memory_order_relaxed) && !gRender.threadedLog) {
+        model::PrintOut("%s", kMessageText[m]);
+        written[m] = true;
+    }
+}
 
 void Add(CSGHitList* out, double t, Node* shape, int32_t surface)
 {
@@ -24,11 +50,8 @@ void Add(CSGHitList* out, double t, Node* shape, int32_t surface)
         out->hits[out->count++] = CSGHit{static_cast<float>(t), shape, surface};
 }
 
-// Local ray of a CSG child, saved in its render words for the hit set-up.
-float* LocalRay(Node* s)
-{
-    return model::At<float>(s, s->kind == kCSGTorus ? shape::kTorusLocalRay : shape::kQuadricLocalRay);
-}
+// Local ray of a CSG child, kept in its hit record for the hit set-up.
+float* LocalRay(Node* s) { return HitOf(s).localRay; }
 
 // The crossings and the hit set-up see the same single-precision local ray.
 void SaveLocalRay(Node* s, const Ray& ray, double l[6])
@@ -79,11 +102,12 @@ void AxialParams(Node* s, const CSGHit& hit)
 {
     double p[3];
     LocalPoint(s, hit.t, p);
-    F<int32_t>(s, shape::kHitSurface) = hit.surface;
+    ShapeHit& h = HitOf(s);
+    h.surface = hit.surface;
     // Caps get the same angle and height parameters as the side, so that no
     // parameters of an earlier ray are left behind.
-    F<Vec3>(s, shape::kParams) = {TurnFraction(p[1], p[0]), float(p[2]), 0};
-    F<Vec3>(s, shape::kLocal) = {float(p[0]), float(p[1]), float(p[2])};
+    h.params = {TurnFraction(p[1], p[0]), float(p[2]), 0};
+    h.local = {float(p[0]), float(p[1]), float(p[2])};
 }
 
 }  // namespace
@@ -181,9 +205,7 @@ int32_t IntersectCSGCylinder(Node* s, const Ray& ray, CSGHitList* out)
     if (out->count == 1) {
         // A closed solid is crossed an even number of times; a lone crossing
         // (rounding at a rim) would leave the child inside for the rest of the ray.
-        if (!cylinderLogged)
-            model::PrintOut("IntersectCSGCylinder: Just one intersection found. Please check it!!\n");
-        cylinderLogged = true;
+        Note(kCylinderMessage);
         out->count = 0;
     }
     return ModeOf(s);
@@ -245,9 +267,7 @@ int32_t IntersectCSGBox(Node* s, const Ray& ray, CSGHitList* out)
     int axis[2], counted;
     int n = BoxFaces(l, l + 3, -std::numeric_limits<double>::infinity(), t, axis, &counted);
     if (n == 1) {
-        if (!boxLogged)
-            model::PrintOut("IntersectCSGBox : Just one intersection point found. Please check it!!\n");
-        boxLogged = true;
+        Note(kBoxMessage);
         t[1] = t[0];  // a touch: enter and leave at the same distance
         axis[1] = axis[0];
         n = 2;
@@ -280,9 +300,9 @@ void HitCSGEllipsoid(Node* s, const CSGHit& hit)
 {
     double p[3];
     LocalPoint(s, hit.t, p);
-    F<Vec3>(s, shape::kParams) = {TurnFraction(p[1], p[0]),
-                                  static_cast<float>(std::asin(std::clamp(p[2], -1.0, 1.0)) * 2 / M_PI), 0};
-    F<Vec3>(s, shape::kLocal) = {float(p[0]), float(p[1]), float(p[2])};
+    ShapeHit& h = HitOf(s);
+    h.params = {TurnFraction(p[1], p[0]), static_cast<float>(std::asin(std::clamp(p[2], -1.0, 1.0)) * 2 / M_PI), 0};
+    h.local = {float(p[0]), float(p[1]), float(p[2])};
 }
 
 void HitCSGBox(Node* s, const CSGHit& hit)
@@ -290,10 +310,11 @@ void HitCSGBox(Node* s, const CSGHit& hit)
     double p[3];
     LocalPoint(s, hit.t, p);
     float x = std::clamp(float(p[0]), 0.0f, 0.9999999f), y = std::clamp(float(p[1]), 0.0f, 0.9999999f);
-    F<Vec3>(s, shape::kParams) = {x, y, float(p[2])};
-    F<Vec3>(s, shape::kLocal) = {x, y, float(p[2])};
+    ShapeHit& h = HitOf(s);
+    h.params = {x, y, float(p[2])};
+    h.local = {x, y, float(p[2])};
     int axis = hit.surface < 0 || hit.surface > 2 ? 0 : hit.surface;
-    F<Vec3>(s, shape::kNormal) = model::At<Vec3>(s, shape::kInvRows)[axis];
+    h.faceNormal = model::At<Vec3>(s, shape::kInvRows)[axis];
 }
 
 void HitCSGTorus(Node* s, const CSGHit& hit)
@@ -303,9 +324,28 @@ void HitCSGTorus(Node* s, const CSGHit& hit)
     TorusParams(s, p, std::sqrt(F<float>(s, shape::kRing2)));
 }
 
-CSGBuffers* CSGBuffersOf(Node* object) { return F<Ref<CSGBuffers>>(object, object::kWire).get(); }
+CSGBuffers* CSGBuffersOf(Node* object, int32_t thread)
+{
+    char* first = reinterpret_cast<char*>(F<Ref<CSGBuffers>>(object, object::kWire).get());
+    return first ? reinterpret_cast<CSGBuffers*>(first + size_t{kThreadStride} * uint32_t(thread)) : nullptr;
+}
 
-void ResetCSGMessages() { cylinderLogged = boxLogged = false; }
+void ResetCSGMessages()
+{
+    for (int m = 0; m < kMessages; ++m) {
+        noted[m] = false;
+        written[m] = false;
+    }
+}
+
+void WriteCSGMessages()
+{
+    for (int m = 0; m < kMessages; ++m)
+        if (noted[m].load(std::memory_order_relaxed) && !written[m]) {
+            model::PrintOut("%s", kMessageText[m]);
+            written[m] = true;
+        }
+}
 
 void AllocCSGHits(Node* object)
 {
@@ -314,30 +354,40 @@ void AllocCSGHits(Node* object)
         entries += s->kind == kCSGTorus ? 4 : 2;
     entries += 4;
     model::Pool* pool = gRender.pool;
-    uint32_t listBytes = static_cast<uint32_t>(8 + sizeof(CSGHit) * entries);
-    auto* b = static_cast<CSGBuffers*>(model::MemAlloc(pool, sizeof(CSGBuffers)));
-    auto* child = static_cast<CSGHitList*>(model::MemAlloc(pool, 8 + sizeof(CSGHit) * kChildCapacity));
-    auto* acc = static_cast<CSGHitList*>(model::MemAlloc(pool, listBytes));
-    auto* work = static_cast<CSGHitList*>(model::MemAlloc(pool, listBytes));
-    if (!b || !child || !acc || !work) {
-        model::MemFree(pool, b);
-        model::MemFree(pool, child);
-        model::MemFree(pool, acc);
-        model::MemFree(pool, work);
+    // One set of buffers a render thread, the lists of all in one block; each
+    // set on cache lines of its own, as the threads write them for every ray.
+    const uint32_t threads = static_cast<uint32_t>(gRender.threads > 1 ? gRender.threads : 1);
+    const uint64_t childBytes = 8 + sizeof(CSGHit) * kChildCapacity;
+    const uint64_t listBytes = 8 + sizeof(CSGHit) * uint64_t(entries);
+    const uint64_t setBytes = (childBytes + 2 * listBytes + kThreadStride - 1) / kThreadStride * kThreadStride;
+    const uint64_t allBytes = setBytes * threads + kThreadStride;
+    char* block = static_cast<char*>(model::MemAlloc(pool, kThreadStride * (threads + 1)));
+    auto* lists = allBytes < 0xfffff000u ? static_cast<char*>(model::MemAlloc(pool, uint32_t(allBytes))) : nullptr;
+    char* b = Aligned(block);
+    if (!block || !lists) {
+        model::MemFree(pool, block);
+        model::MemFree(pool, lists);
         b = nullptr;
     } else {
-        child->capacity = kChildCapacity;
-        acc->capacity = work->capacity = entries;
-        b->child = child;
-        b->accumulated = acc;
-        b->work = work;
+        for (uint32_t i = 0; i < threads; ++i) {
+            char* set = Aligned(lists) + setBytes * i;
+            auto* child = reinterpret_cast<CSGHitList*>(set);
+            auto* acc = reinterpret_cast<CSGHitList*>(set + childBytes);
+            auto* work = reinterpret_cast<CSGHitList*>(set + childBytes + listBytes);
+            child->capacity = kChildCapacity;
+            acc->capacity = work->capacity = entries;
+            auto* buffers = reinterpret_cast<CSGBuffers*>(b + size_t{kThreadStride} * i);
+            buffers->child = child;
+            buffers->accumulated = acc;
+            buffers->work = work;
+        }
     }
-    F<Ref<CSGBuffers>>(object, object::kWire) = b;
+    F<Ref<CSGBuffers>>(object, object::kWire) = reinterpret_cast<CSGBuffers*>(b);
 }
 
 Node* IntersectCSGGroup(Node* best, Node* object, const Ray& ray)
 {
-    CSGBuffers* b = CSGBuffersOf(object);
+    CSGBuffers* b = CSGBuffersOf(object, gTrace.thread);
     if (!b)
         return best;
     b->accumulated->count = 0;

@@ -47,11 +47,15 @@ void HitCSGTorus(Node* shape, const CSGHit& hit);
 
 Node* IntersectCSGGroup(Node* best, Node* object, const Ray& ray);
 
-// Hit buffers of a constructive group from the render pool, referenced from the
-// object's (stale) wire slot of the render copy; null when memory ran out.
+// Hit buffers of a constructive group from the render pool, one set for each
+// render thread (gRender.threads), referenced from the object's (stale) wire
+// slot of the render copy; null when memory ran out.
 void AllocCSGHits(Node* object);
-CSGBuffers* CSGBuffersOf(Node* object);
+// The set of render thread thread (below gRender.threads at the preparation).
+CSGBuffers* CSGBuffersOf(Node* object, int32_t thread);
 // Lets the crossing-count messages be logged again (once per picture).
 void ResetCSGMessages();
+// Writes the messages render threads noted (gRender.threadedLog) and not yet written.
+void WriteCSGMessages();
 
 }  // namespace ray

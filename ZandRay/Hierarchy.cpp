@@ -15,27 +15,43 @@ int32_t ShapeClass(Node* object) { return HeadAt(object, object::kShapes)->listC
 
 }  // namespace
 
-int IntersectBounding(Node* object, const Ray& ray)
+namespace {
+
+// A ray made ready for the box tests: its origin and the inverse of each
+// direction component, worked out once for all boxes of a search.
+struct BoxRay {
+    float o[3], inv[3];
+    explicit BoxRay(const Ray& ray)
+    {
+        const float* ro = &ray.origin.x;
+        const float* d = &ray.direction.x;
+        for (int i = 0; i < 3; ++i) {
+            o[i] = ro[i];
+            // A zero component divides to an infinity (or NaN at a slab face),
+            // which the comparisons in HitsBox absorb.
+            inv[i] = 1.0f / d[i];
+        }
+    }
+};
+
+bool HitsBox(Node* object, const BoxRay& r)
 {
     const float* o = &F<Vec3>(object, object::kBoxOrigin).x;
     const float* s = &F<Vec3>(object, object::kBoxSize).x;
-    const float* ro = &ray.origin.x;
-    const float* d = &ray.direction.x;
+    // Selections, not branches (a NaN keeps the value it is compared with).
     float tNear = -3.4e38f, tFar = 3.4e38f;
     for (int i = 0; i < 3; ++i) {
-        // A zero component divides to an infinity (or NaN at a slab face),
-        // which the comparisons below absorb.
-        float inv = 1.0f / d[i];
-        float ta = (o[i] - ro[i]) * inv, tb = (o[i] + s[i] - ro[i]) * inv;
-        if (ta > tb)
-            std::swap(ta, tb);
-        if (ta > tNear)
-            tNear = ta;
-        if (tb < tFar)
-            tFar = tb;
+        const float ta = (o[i] - r.o[i]) * r.inv[i], tb = (o[i] + s[i] - r.o[i]) * r.inv[i];
+        const float lo = ta > tb ? tb : ta, hi = ta > tb ? ta : tb;
+        tNear = lo > tNear ? lo : tNear;
+        tFar = hi < tFar ? hi : tFar;
     }
     return !(tFar < tNear || tFar < 0 || tNear > gTrace.nearest);
 }
+
+}  // namespace
+
+int IntersectBounding(Node* object, const Ray& ray) { return HitsBox(object, BoxRay(ray)); }
 
 double IntersectByKind(Node* s, const Ray& ray, bool count)
 {
@@ -60,18 +76,20 @@ double OccludeByKind(Node* s, const Ray& ray)
     return s->kind == kMesh ? OccludeMesh(s, ray) : IntersectByKind(s, ray, true);
 }
 
-Node* IntersectScene(Node* first, const Ray& ray)
+namespace {
+
+Node* SearchNearest(Node* first, const Ray& ray, const BoxRay& box)
 {
     TraceStats& st = gTrace.stats;
     ++st.intersections;
     Node* best = nullptr;
     for (Node* obj = first; obj; obj = obj->next) {
         ++st.boundingsTested;
-        if (!IntersectBounding(obj, ray))
+        if (!HitsBox(obj, box))
             continue;
         ++st.boundingsHit;
         if (Node* sub = FirstSub(obj))
-            if (Node* r = IntersectScene(sub, ray))
+            if (Node* r = SearchNearest(sub, ray, box))
                 best = r;
         int32_t cls = ShapeClass(obj);
         if (cls == kShapeClass) {
@@ -93,16 +111,16 @@ Node* IntersectScene(Node* first, const Ray& ray)
     return best;
 }
 
-Node* IntersectAny(Node* first, const Ray& ray)
+Node* SearchAny(Node* first, const Ray& ray, const BoxRay& box)
 {
     TraceStats& st = gTrace.stats;
     for (Node* obj = first; obj; obj = obj->next) {
         ++st.boundingsTested;
-        if (!IntersectBounding(obj, ray))
+        if (!HitsBox(obj, box))
             continue;
         ++st.boundingsHit;
         if (Node* sub = FirstSub(obj))
-            if (Node* r = IntersectAny(sub, ray))
+            if (Node* r = SearchAny(sub, ray, box))
                 return r;
         int32_t cls = ShapeClass(obj);
         if (cls == kShapeClass) {
@@ -123,6 +141,12 @@ Node* IntersectAny(Node* first, const Ray& ray)
     }
     return nullptr;
 }
+
+}  // namespace
+
+Node* IntersectScene(Node* first, const Ray& ray) { return SearchNearest(first, ray, BoxRay(ray)); }
+
+Node* IntersectAny(Node* first, const Ray& ray) { return SearchAny(first, ray, BoxRay(ray)); }
 
 double IntersectShape(Node* shape, const Ray& ray)
 {

@@ -1,17 +1,21 @@
 #include "ZandRay/IllumCache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "ZandDiag/Display.h"
 #include "ZandRay/Conditions.h"
 #include "ZandRay/Hierarchy.h"
 #include "ZandRay/Materials.h"
 #include "ZandRay/Normals.h"
+#include "ZandRay/PictureBinding.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/TraceThreads.h"
 #include "ZandRay/Tracer.h"
 #include "model/Log.h"
 #include "model/Options.h"
@@ -38,6 +42,12 @@ struct IllumEntry {
     int32_t size;
     int32_t count;
     char path[260];
+};
+
+// A record on its way into the file of its entry (null: none).
+struct PendingRecord {
+    IllumEntry* entry;
+    IllumRecord record;
 };
 
 model::Pool cachePool;
@@ -124,7 +134,44 @@ void SortIllumFile(IllumEntry* e)
         model::PrintOut("%s: not opened...\n", e->path);
 }
 
-void ShootLight(Node* first, Node* light, Node* root)
+int TraceParticle(Ray* p, Node* root, int inside, int depth, double weight, double intensity, double travelled,
+                  std::vector<PendingRecord>* out);
+void WriteRecords(const std::vector<PendingRecord>& records);
+
+// Particles a thread takes at a time, and particles traced between writes.
+constexpr size_t kChunk = 256, kBatch = size_t{1} << 18;
+
+// Traces the particles side by side when the pictures allow (parallel), and
+// writes their records in particle order: the cache is the same for any
+// number of threads.
+void ShootBatch(std::vector<Ray>* particles, Node* root, double intensity, bool parallel)
+{
+    const size_t chunks = (particles->size() + kChunk - 1) / kChunk;
+    std::vector<std::vector<PendingRecord>> records(chunks);
+    auto trace = [&](size_t c) {
+        for (size_t i = c * kChunk; i < std::min(particles->size(), (c + 1) * kChunk); ++i)
+            TraceParticle(&(*particles)[i], root, 0, 1, 1.0, intensity, 0, &records[c]);
+    };
+    bool traced = false;
+    if (parallel && chunks > 1) {
+        std::atomic<size_t> next{0};
+        TraceThreads threads(int32_t(std::min<size_t>(chunks, size_t(gRender.threads))), [&](int32_t) {
+            for (size_t c; (c = next++) < chunks;)
+                trace(c);
+        });
+        if (threads.Running()) {
+            AddStatistics(&gTrace.stats, threads.Join());
+            traced = true;
+        }
+    }
+    for (size_t c = 0; c < chunks && !traced; ++c)
+        trace(c);
+    for (const std::vector<PendingRecord>& r : records)
+        WriteRecords(r);
+    particles->clear();
+}
+
+void ShootLight(Node* first, Node* light, Node* root, bool parallel)
 {
     if ((F<int32_t>(light, light::kFlags) & 1) || !first)
         return;
@@ -160,16 +207,20 @@ void ShootLight(Node* first, Node* light, Node* root)
     const double s = std::sqrt((w[3] - w[2]) * (w[1] - w[0]) / N);
     if (!(s > 0))
         return;
+    // The directions are drawn in order from the program's generator.
+    std::vector<Ray> particles;
     for (double th = w[2]; th <= w[3]; th += s) {
         for (double ph = w[0]; ph <= w[1]; ph += s) {
             double p1 = ph + model::Random() * s;
             double t1 = th + model::Random() * s;
-            Ray r{L,
-                  Vec3{float(std::cos(t1) * std::cos(p1)), float(std::cos(t1) * std::sin(p1)), float(std::sin(t1))},
-                  Color{K.model, float(K.r * f), float(K.g * f), float(K.b * f)}};
-            TraceIllum(&r, root, 0, 1, 1.0, I, 0);
+            particles.push_back(
+                Ray{L, Vec3{float(std::cos(t1) * std::cos(p1)), float(std::cos(t1) * std::sin(p1)), float(std::sin(t1))},
+                    Color{K.model, float(K.r * f), float(K.g * f), float(K.b * f)}});
+            if (particles.size() == kBatch)
+                ShootBatch(&particles, root, I, parallel);
         }
     }
+    ShootBatch(&particles, root, I, parallel);
 }
 
 }  // namespace
@@ -222,7 +273,12 @@ void LightWindow(const Vec3& b0, const Vec3& b1, const Vec3& l, double w[4], dou
     model::PrintOut("     y: %3.2f %3.2f\n", w[2] * 180 / kPi, w[3] * 180 / kPi);
 }
 
-int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double intensity, double travelled)
+namespace {
+
+// A particle's way through the scene; its records, in the order they are
+// written, go to out.
+int TraceParticle(Ray* p, Node* root, int inside, int depth, double weight, double intensity, double travelled,
+                  std::vector<PendingRecord>* out)
 {
     if (weight < gRender.minimumWeight)
         return 0;
@@ -251,14 +307,14 @@ int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double 
     if (n == 1.0 && C)
         inside = 0;
     Color& c = p->color;
-    const Vec3 uv = F<Vec3>(s, shape::kParams);  // before the secondary particles move them
+    const Vec3 uv = HitOf(s).params;  // before the secondary particles move them
     if (depth < gRender.maximumDepth) {
         auto spawn = [&](Ray& r, double coefficient, int flag) {
             r.origin = hit.point;
             r.color = Color{c.model, float(c.r * hit.diffuse.r * coefficient), float(c.g * hit.diffuse.g * coefficient),
                             float(c.b * hit.diffuse.b * coefficient)};
             Color given = r.color;
-            TraceIllum(&r, root, flag, depth + 1, weight * coefficient, intensity, travelled);
+            TraceParticle(&r, root, flag, depth + 1, weight * coefficient, intensity, travelled, out);
             c.r -= given.r;
             c.g -= given.g;
             c.b -= given.b;
@@ -268,14 +324,28 @@ int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double 
         if (C)
             spawn(hit.refracted, hit.transparency, n == 1.0 ? 0 : !inside);
     }
-    IllumEntry* e = EntryOf(s);
-    IllumRecord rec{kernel::ArenaOffset(s), c.model, c.r, c.g, c.b,
-                    uv.x, uv.y, depth};
-    if (e && e->file && std::fwrite(&rec, sizeof rec, 1, e->file) == 1)
-        ++e->count;
-    else
-        DropRecord();
+    out->push_back(PendingRecord{EntryOf(s), IllumRecord{kernel::ArenaOffset(s), c.model, c.r, c.g, c.b, uv.x, uv.y, depth}});
     return 1;
+}
+
+void WriteRecords(const std::vector<PendingRecord>& records)
+{
+    for (const PendingRecord& r : records) {
+        if (r.entry && r.entry->file && std::fwrite(&r.record, sizeof r.record, 1, r.entry->file) == 1)
+            ++r.entry->count;
+        else
+            DropRecord();
+    }
+}
+
+}  // namespace
+
+int TraceIllum(Ray* p, Node* root, int inside, int depth, double weight, double intensity, double travelled)
+{
+    std::vector<PendingRecord> records;
+    const int hit = TraceParticle(p, root, inside, depth, weight, intensity, travelled, &records);
+    WriteRecords(records);
+    return hit;
 }
 
 int BuildIllumCache(Node* root)
@@ -315,9 +385,11 @@ int BuildIllumCache(Node* root)
         model::PrintOut("S: %p: %s (%c)\n", static_cast<void*>(e), e->path, e->file ? 'o' : 'n');
         F<uint32_t>(s, shape::kWire) = kernel::ArenaOffset(e);
     });
+    // Render threads trace the particles only when no sample loads a picture.
+    const bool parallel = gRender.threads > 1 && SettlePictures(root);
     for (Node* l = HeadAt(root, global::kLights)->first; l; l = l->next)
         if (l->kind >= kAreaLight && l->kind <= kSpotLight)
-            ShootLight(first, l, root);
+            ShootLight(first, l, root, parallel);
     for (int32_t k = 0; k < entryCount; ++k) {
         IllumEntry* e = &entries[k];
         e->size = e->count * static_cast<int32_t>(sizeof(IllumRecord));

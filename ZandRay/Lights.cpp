@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "ZandRay/Hierarchy.h"
-#include "model/Services.h"
 #include "model/Spline.h"
 
 namespace ray {
@@ -118,7 +117,7 @@ Node* AreaLightSample(ShadeFunc shade, ShadowFunc shadow, int32_t i, int32_t j, 
                       Node* light, const HitInfo& hit, Color* accumulator)
 {
     double half = lr->samples / 2.0;
-    double r1 = model::Random(), r2 = model::Random();
+    double r1 = RowRandom(), r2 = RowRandom();
     float u = static_cast<float>((i + 0.25 + 0.5 * r1 - half) * lr->cellSize);
     float v = static_cast<float>((j + 0.25 + 0.5 * r2 - half) * lr->cellSize);
     Vec3 dir = lr->centre + lr->axisU * u + lr->axisV * v;
@@ -161,9 +160,9 @@ int SampleLight(ShadeFunc shade, ShadowFunc shadow, Node* root, Node* light, con
     lr.axisU = h > 0 ? Vec3{-w.y, w.x, 0} * (1 / (d * h)) : Vec3{1 / d, 0, 0};
     lr.axisV = Cross(w, lr.axisU);
 
-    int32_t p = static_cast<int32_t>(2 * model::Random());
+    int32_t p = static_cast<int32_t>(2 * RowRandom());
     if (p > 1)
-        p = 1;  // Random() of exactly 1 would skip a sample of each pair
+        p = 1;  // RowRandom() of exactly 1 would skip a sample of each pair
     Color acc{0, 0, 0, 0};
     Node* first = nullptr;
     bool uniform = true;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr Color kDefault{0, 0.25f, 0.47f, 0.47f};
 
-Vec3 Params(Node* shape) { return F<Vec3>(shape, shape::kParams); }
+Vec3 Params(Node* shape) { return HitOf(shape).params; }
 
 void SetRGB(Color* c, float r, float g, float b)
 {
@@ -37,7 +37,7 @@ void Scaled(const Color& c, float f, Color* out)
 
 int Procedural(Node* m, Node* shape, Color* first, Color* second, Color* third, bool wood)
 {
-    Vec3 p = F<Vec3>(shape, shape::kSolid);
+    Vec3 p = HitOf(shape).solid;
     const float* sc = model::At<float>(m, 72);
     float off = wood ? 0.5f : 0;
     const float pi = 3.14159265358979f;

@@ -128,11 +128,12 @@ struct MeshTest {
         // A cut-out triangle leaves the parameters of the hit found so far.
         if (conditions && !CheckConditions(u, v, conditions))
             return -1;
-        F<Vec3>(m, shape::kParams) = {u, v, 0};
-        F<Vec3>(m, shape::kLocal) = {u, v, 0};
-        F<float>(m, mesh::kB1) = b1;
-        F<float>(m, mesh::kB2) = b2;
-        F<int32_t>(m, mesh::kHitTriangle) = i;
+        ShapeHit& hit = HitOf(m);
+        hit.params = {u, v, 0};
+        hit.local = {u, v, 0};
+        hit.b1 = b1;
+        hit.b2 = b2;
+        hit.triangle = i;
         gTrace.nearest = t;
         return t;
     }

@@ -37,14 +37,15 @@ Vec3 TorusNormal(Node* s, Vec3 l)
 // From the normals the preparation put into the grid's render block.
 Vec3 MeshNormal(Node* s)
 {
-    int32_t i = F<int32_t>(s, mesh::kHitTriangle);
+    const ShapeHit& hit = HitOf(s);
+    int32_t i = hit.triangle;
     if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles) || !mesh::GetBlock(s))
         return Vec3{0, 0, 0};
     const Vec3* v = mesh::GetBlock(s)->VertexNormals();
     if (!v)
         return mesh::FaceNormal(s, i);
     const mesh::Triangle& t = mesh::Triangles(s)[i];
-    float g = F<float>(s, mesh::kB1), h = F<float>(s, mesh::kB2);
+    float g = hit.b1, h = hit.b2;
     Vec3 n0 = v[t.v[0]];
     // g is the weight of the second vertex and h of the third (the hit is
     // p0 + g (p1 - p0) + h (p2 - p0)); each weighs its own vertex's normal.
@@ -60,29 +61,30 @@ bool InverseLength(Vec3 n, float* f)
     return l2 != 0;
 }
 
-Vec3 SolidPoint(Node* s) { return F<Vec3>(s, shape::kSolid); }
+Vec3 SolidPoint(Node* s) { return HitOf(s).solid; }
 
 }  // namespace
 
 void NormalByKind(Node* s, Vec3* n, Vec3 point)
 {
-    Vec3 l = F<Vec3>(s, shape::kLocal);
+    const ShapeHit& hit = HitOf(s);
+    Vec3 l = hit.local;
     switch (s->kind) {
     case kArea:
     case kDisk: *n = F<Vec3>(s, shape::kNormal); break;
     case kSphere:
     case kCSGSphere: *n = point - F<Vec3>(s, shape::kBase); break;
     case kCylinder: *n = CylinderNormal(s, l); break;
-    case kCSGCylinder: *n = F<int32_t>(s, shape::kHitSurface) == 1 ? Row(s, 2) : CylinderNormal(s, l); break;
+    case kCSGCylinder: *n = hit.surface == 1 ? Row(s, 2) : CylinderNormal(s, l); break;
     case kCone: *n = ConeNormal(s, l); break;
-    case kCSGCone: *n = F<int32_t>(s, shape::kHitSurface) == 1 ? Row(s, 2) : ConeNormal(s, l); break;
+    case kCSGCone: *n = hit.surface == 1 ? Row(s, 2) : ConeNormal(s, l); break;
     case kEllipsoid:
     case kCSGEllipsoid:
         *n = Dir(s, 0) * (l.x * Sq(s, 1) * Sq(s, 2)) + Dir(s, 1) * (l.y * Sq(s, 2) * Sq(s, 0)) +
              Dir(s, 2) * (l.z * Sq(s, 0) * Sq(s, 1));
         break;
     case kBox:
-    case kCSGBox: *n = F<Vec3>(s, shape::kNormal); break;
+    case kCSGBox: *n = hit.faceNormal; break;
     case kTorus:
     case kCSGTorus: *n = TorusNormal(s, l); break;
     case kMesh: *n = MeshNormal(s); break;
@@ -160,7 +162,7 @@ void QuadricFrame(Node* s, Vec3 normal, Vec3* t1, Vec3* t2)
 
 void MeshFrame(Node* s, Vec3, Vec3* t1, Vec3* t2)
 {
-    int32_t i = F<int32_t>(s, mesh::kHitTriangle);
+    int32_t i = HitOf(s).triangle;
     if (i < 0 || i >= F<int32_t>(s, mesh::kTriangles)) {
         *t1 = *t2 = Vec3{0, 0, 0};
         return;
@@ -179,7 +181,7 @@ void MeshFrame(Node* s, Vec3, Vec3* t1, Vec3* t2)
 
 void ImageBump(Node* b, Node* s, Vec3* n)
 {
-    Vec3 uv = F<Vec3>(s, shape::kParams);
+    Vec3 uv = HitOf(s).params;
     float h[3];
     if (!BumpTexel(uv.x, uv.y, b, h))
         return;

@@ -1,11 +1,64 @@
 #include "ZandRay/PictureBinding.h"
 
+#include <atomic>
+
+#include <cstring>
+
 #include "ZandRay/Noise.h"
 #include "pictures/PictureCache.h"
 #include "pictures/Sampling.h"
 
 namespace ray {
 namespace {
+
+// The picture a sampler looks up by the record's name (cached in slot), as
+// the first sample would; true when no later sample loads it again: it has
+// its pixels, or it failed so that nobody tries again.
+bool SettleRecordPicture(Ref<model::Picture>* slot, const char (&name)[model::kPictureNameSize])
+{
+    if (!*slot) {
+        char text[model::kPictureNameSize + 1];
+        std::memcpy(text, name, sizeof name);
+        text[sizeof name] = 0;
+        *slot = pictures::GetPicture(text);
+    }
+    const model::Picture* p = slot->get();
+    return p && (p->pixels || p->status < pictures::kFormatPCX1);
+}
+
+bool SettleTree(Node* n)
+{
+    bool settled = true;
+    switch (n->kind) {
+    case kTexture: {
+        auto* m = static_cast<model::TextureMaterial*>(n);
+        settled = SettleRecordPicture(&m->picture, m->pictureName);
+        break;
+    }
+    case kTextureWrap: {
+        auto* m = static_cast<model::TextureWrapMaterial*>(n);
+        settled = SettleRecordPicture(&m->picture, m->pictureName);
+        break;
+    }
+    case kBumpMapping: {
+        auto* b = static_cast<model::BumpMapping*>(n);
+        settled = SettleRecordPicture(&b->picture, b->pictureName);
+        break;
+    }
+    default:
+        if (model::KindClass(n->kind) == 0x30000000 && ((n->kind & 0x3fff) == 7 || (n->kind & 0x3fff) == 8)) {
+            MaskPicture mask;
+            FetchMask(n, &mask);
+            settled = F<Ref<model::Picture>>(n, 24).get() != nullptr;
+        }
+        break;
+    }
+    model::ForEachChildHead(n, [&](ListHead* h) {
+        for (Node* c = h->first; c; c = c->next)
+            settled &= SettleTree(c);
+    });
+    return settled;
+}
 
 void Sky(const float direction[3], float rgb[3])
 {
@@ -54,6 +107,16 @@ void SetBackgroundSettings(const float slopes[3], const float offsets[3])
 
 void ReleasePictures() { pictures::FreePictures(); }
 
+bool SettlePictures(Node* root)
+{
+    bool settled = SettleTree(root);
+    auto* world = static_cast<model::GlobalNode*>(root);
+    if (world->backgroundKind == 1)
+        settled &= SettleRecordPicture(reinterpret_cast<Ref<model::Picture>*>(&world->renderWord),
+                                       world->backgroundPicture);
+    return settled;
+}
+
 bool FetchMask(Node* c, MaskPicture* out)
 {
     // The cached reference at 24; the name follows the mask's fields.
@@ -65,7 +128,9 @@ bool FetchMask(Node* c, MaskPicture* out)
     model::Picture* p = cached.get();
     if (!p || !pictures::PictureHasPixels(p))
         return false;
-    p->lastUse = static_cast<int32_t>(pictures::Cache().useCounter++);
+    // Render threads stamp the same picture: the use counts are atomic.
+    const uint32_t use = std::atomic_ref<uint32_t>(pictures::Cache().useCounter).fetch_add(1, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(p->lastUse).store(static_cast<int32_t>(use), std::memory_order_relaxed);
     *out = MaskPicture{p->pixelKind, p->width, p->height, p->depth, p->pixels.get()};
     return true;
 }

@@ -17,6 +17,10 @@ int BumpTexel(float u, float v, Node* bump, float b[3]);
 // The background seen at (x, y) of the picture plane into colour.
 void BackgroundColor(double x, double y, Ray* ray, Node* root, Color* colour);
 void ReleasePictures();
+// Looks up every picture the prepared world's samplers use (textures, bump
+// maps, masks, the background picture), as their first samples would; true
+// when tracing will load none: render threads may then sample side by side.
+bool SettlePictures(Node* root);
 // Hands the prepared gradient (and the procedural sky) to the background.
 void SetBackgroundSettings(const float slopes[3], const float offsets[3]);
 

@@ -182,6 +182,11 @@ void PrepareByKind(ListHead* list, Node*& node)
 Node* PrepareTree(ListHead* list, Node* n)
 {
     PrepareByKind(list, n);
+    const int32_t cls = model::KindClass(n->kind);
+    // A damaged record too short for a shape keeps its bytes (no test reads it).
+    if (walkMode == Walk::Full && (cls == kShapeClass || cls == kCSGClass) &&
+        n->size >= static_cast<int32_t>(sizeof(model::ShapeNode)))
+        IndexShape(n);
     model::ForEachChildHead(n, [](ListHead* h) { PrepareNode(h); });
     return n;
 }
@@ -259,6 +264,8 @@ void PrepareLight(Node* light, int report)
     }
     const bool sampled = (flags & 2) && (light->kind == kAreaLight || light->kind == kSpotLight);
     const int32_t samples = sampled ? F<int32_t>(light, light::kSamples) : 0;
+    if (sampled && samples >= 2)
+        ++gRender.softLights;
     if (sampled && samples < 2)
         model::PrintOut("Light %04lx:%04lx switched to point light.\n", KindHigh(light->kind), KindLow(light->kind));
     // Every hit shoots up to samples^2 shadow rays, and a render cannot be
@@ -291,8 +298,8 @@ void SetBackgroundAxes(Node* root)
 {
     Vec3 h = F<Vec3>(root, global::kRight), v = F<Vec3>(root, global::kUp);
     float lh = Length(h), lv = Length(v);
-    gTrace.axisH = lh > 0 ? h * (1 / lh) : Vec3{0, 0, 0};
-    gTrace.axisV = lv > 0 ? v * (1 / lv) : Vec3{0, 0, 0};
+    gRender.axisH = lh > 0 ? h * (1 / lh) : Vec3{0, 0, 0};
+    gRender.axisV = lv > 0 ? v * (1 / lv) : Vec3{0, 0, 0};
 }
 
 void PrepareGlobal(Node* root)
@@ -345,8 +352,11 @@ void PrepareScene(Node* root, model::Pool* pool)
     gRender.fogDensity = 0;
     walkMode = Walk::Full;
     gRender.liveWorld = false;
+    gRender.softLights = 0;
     ResetCSGMessages();
+    IndexedShapes().assign(1, nullptr);
     PrepareTree(nullptr, root);
+    UseOwnShapeHits();
     ClearShadowCaches();
     if (gRender.lightCount > 0)
         gRender.ambient /= gRender.lightCount;
@@ -390,6 +400,8 @@ void FreeRenderData(Node*, model::Pool* pool)
     gRender.pool = pool;
     FreeNoise();
     FreeIllumCache();
+    IndexedShapes().assign(1, nullptr);
+    UseShapeHits(nullptr);
 }
 
 namespace {

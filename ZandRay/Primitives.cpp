@@ -13,8 +13,9 @@ constexpr double kTwoPi = 6.283185307179586;
 
 void SetParams(Node* s, float u, float v, float w, float lx, float ly, float lz)
 {
-    F<Vec3>(s, shape::kParams) = {u, v, w};
-    F<Vec3>(s, shape::kLocal) = {lx, ly, lz};
+    ShapeHit& h = HitOf(s);
+    h.params = {u, v, w};
+    h.local = {lx, ly, lz};
 }
 
 // Plane hit of Area and Disk: t and the plane coordinates (u, v), or t < 0.
@@ -214,7 +215,7 @@ double IntersectBox(Node* s, const Ray& ray)
     float y = std::clamp(static_cast<float>(l[1] + tt * l[4]), 0.0f, 0.9999999f);
     float z = static_cast<float>(l[2] + tt * l[5]);
     SetParams(s, x, y, z, x, y, z);
-    F<Vec3>(s, shape::kNormal) = model::At<Vec3>(s, shape::kInvRows)[axis[0]];
+    HitOf(s).faceNormal = model::At<Vec3>(s, shape::kInvRows)[axis[0]];
     return tt;
 }
 
@@ -255,7 +256,7 @@ double IntersectTorus(Node* s, const Ray& ray)
         double t = roots[i];
         double p[3] = {l[0] + t * l[3], l[1] + t * l[4], l[2] + t * l[5]};
         TorusParams(s, p, ring);
-        Vec3 uv = F<Vec3>(s, shape::kParams);
+        Vec3 uv = HitOf(s).params;
         if (CheckConditions(uv.x, uv.y, HeadAt(s, shape::kConditions)))
             return t;
     }

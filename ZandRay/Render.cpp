@@ -1,14 +1,20 @@
 #include "ZandRay/Render.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ZandDiag/Display.h"
 #include "ZandRay/PictureBinding.h"
+#include "ZandRay/CSG.h"
 #include "ZandRay/Prepare.h"
+#include "ZandRay/TraceThreads.h"
 #include "ZandRay/Tracer.h"
 #include "ZandRay/save/ImageSave.h"
 #include "model/Constructors.h"
@@ -117,6 +123,155 @@ Node* CopyWorldTree(Node* node, model::Pool* pool)
     return RelinkCopy(node, buffer, &offset);
 }
 
+namespace {
+
+int32_t renderThreads = 0;
+
+// What tracing one row needs; a row depends on nothing traced before it (its
+// shadow cache starts empty, its soft shadows draw from its own seed), so
+// that rows may be traced in any order, by any thread.
+struct RowTracer {
+    Node* root;
+    int32_t width;
+    double dx;
+    Vec3 eye, D, right, up;
+    bool phong;
+    const double* ys;       // y of each row, as the top-down walk gives it
+    const uint32_t* seeds;  // soft-shadow seed of each row; null without soft shadows
+
+    void Trace(int32_t j, uint32_t* out) const
+    {
+        ClearShadowCaches();
+        if (seeds)
+            gTrace.random = seeds[j];
+        const double y = ys[j];
+        double x = -1.0;
+        for (int32_t i = 0; i < width; ++i) {
+            ++gTrace.stats.pixels;
+            ++gTrace.stats.rays;
+            Ray r{eye, D + right * static_cast<float>(x) + up * static_cast<float>(y), Color{}};
+            int hit = phong ? PTraceRay(&r, root, 0, 1, 1.0) : VTraceRay(&r, root, 0, 1, 1.0);
+            if (!hit)
+                BackgroundColor(x, y, &r, root, &r.color);
+            out[i] = GammaColor(r.color, gRender.gamma);
+            x += dx;
+        }
+    }
+};
+
+// Rows of the ring: a thread the system holds back for a while must not stop
+// the others, so the ring holds some megabytes of rows (at least a few rows a
+// thread, at most the picture).
+int32_t RingRows(int32_t width, int32_t height, int32_t threads)
+{
+    const int64_t budget = (int64_t{4} << 20) / (int64_t{width} * 4);
+    return int32_t(std::clamp<int64_t>(budget, std::min<int64_t>(4 * int64_t{threads}, height), height));
+}
+
+// Rows traced by a pool of threads into a ring of row buffers and handed to
+// the render's own thread strictly in order. A thread takes the next row as
+// soon as it is free, at most a ring ahead of the row delivered last; the
+// render's own thread traces rows too while the one it hands on next is not
+// ready (with its own state and the last thread number).
+class RowPool {
+public:
+    RowPool(const RowTracer& tracer, int32_t height, int32_t threads)
+        : tracer_(tracer), height_(height), ring_(RingRows(tracer.width, height, threads)),
+          buffers_(size_t(ring_) * size_t(tracer.width)), done_(size_t(ring_), -1),
+          threads_(threads - 1, [this](int32_t) { Work(); })
+    {
+    }
+    bool Running() const { return threads_.Running() > 0; }
+    // The number the render's own thread traces under (the threads take those before it).
+    int32_t OwnNumber() const { return threads_.Running(); }
+    // Row j (rows are taken in order 0, 1, ...) once traced: its pixels.
+    const uint32_t* Take(int32_t j)
+    {
+        std::unique_lock lock(mutex_);
+        while (done_[size_t(j % ring_)] != j) {
+            if (next_ < height_ && next_ < delivered_ + ring_) {
+                const int32_t k = next_++;
+                lock.unlock();
+                tracer_.Trace(k, Buffer(k));
+                lock.lock();
+                done_[size_t(k % ring_)] = k;
+                continue;
+            }
+            wanted_ = j;
+            traced_.wait(lock, [&] { return done_[size_t(j % ring_)] == j; });
+            wanted_ = -1;
+        }
+        return Buffer(j);
+    }
+    // Row j was delivered: its buffer takes a later row.
+    void Release(int32_t j)
+    {
+        bool waiting;
+        {
+            std::lock_guard lock(mutex_);
+            done_[size_t(j % ring_)] = -1;
+            delivered_ = j + 1;
+            waiting = blocked_ > 0;
+        }
+        if (waiting)
+            free_.notify_all();
+    }
+    // The statistics of all threads, once they are finished.
+    TraceStats Finish() { return threads_.Join(); }
+
+private:
+    uint32_t* Buffer(int32_t j) { return &buffers_[size_t(j % ring_) * size_t(tracer_.width)]; }
+    void Work()
+    {
+        for (;;) {
+            int32_t j;
+            {
+                std::unique_lock lock(mutex_);
+                j = next_++;
+                if (j >= height_)
+                    return;
+                if (j >= delivered_ + ring_) {
+                    ++blocked_;
+                    free_.wait(lock, [&] { return j < delivered_ + ring_; });
+                    --blocked_;
+                }
+            }
+            tracer_.Trace(j, Buffer(j));
+            bool wanted;
+            {
+                std::lock_guard lock(mutex_);
+                done_[size_t(j % ring_)] = j;
+                wanted = j == wanted_;
+            }
+            if (wanted)
+                traced_.notify_one();
+        }
+    }
+
+    const RowTracer& tracer_;
+    const int32_t height_, ring_;
+    std::vector<uint32_t> buffers_;
+    std::vector<int32_t> done_;  // the row each buffer holds once traced, else -1
+    int32_t next_ = 0, delivered_ = 0;
+    int32_t wanted_ = -1;  // the row the render's thread waits for
+    int32_t blocked_ = 0;  // threads waiting for a free buffer
+    std::mutex mutex_;
+    std::condition_variable traced_, free_;
+    TraceThreads threads_;  // last: started once everything above is ready, joined first
+};
+
+}  // namespace
+
+void SetRenderThreads(int32_t threads) { renderThreads = threads; }
+
+int32_t RenderThreads()
+{
+    if (renderThreads > 0)
+        return renderThreads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores > 0 ? static_cast<int32_t>(std::min(cores, 256u)) : 1;
+}
+
 void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t* row, const RowSink* sink)
 {
     if (!display) {
@@ -127,6 +282,8 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
     const model::OptionEntry table[] = {model::LongOption("GammaEnable", &gammaEnable), model::EndOption()};
     model::LoadOptions(nullptr, table);
     gRenderOptions.gammaEnable = gammaEnable;
+    int32_t threads = RenderThreads();
+    gRender.threads = threads;
     PrepareScene(root, &renderPool);
     if (!gammaEnable)
         gRender.gamma = Color{0, 1.0f, 1.0f, 1.0f};
@@ -135,45 +292,76 @@ void RenderPicture(Node* root, const char*, diag::DisplayInfo* display, uint32_t
     if (colour)
         diag::ResetSegments(display);
     int32_t width = F<int32_t>(root, global::kWidth), height = F<int32_t>(root, global::kHeight);
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width <= 0 || height <= 0)
         width = height = 0;  // a damaged size: nothing is traced
-    std::vector<uint32_t> own;
-    uint32_t* pixels = row;
-    if (!pixels && sink && width > 0) {
-        own.resize(static_cast<size_t>(width));
-        pixels = own.data();
-    }
     const double dx = 2.0 / width, dy = 2.0 / height;
-    const Vec3 eye = F<Vec3>(root, global::kEye);
-    const Vec3 D = F<Vec3>(root, global::kView) - eye;
-    const Vec3 right = F<Vec3>(root, global::kRight), up = F<Vec3>(root, global::kUp);
-    const bool phong = root->kind == 0x7ff02002;
-    ResetStatistics();
+    std::vector<double> ys(static_cast<size_t>(height));
     double y = 1.0;
-    for (int32_t j = 0; j < height && width > 0; ++j) {
-        double x = -1.0;
-        for (int32_t i = 0; i < width; ++i) {
-            ++gTrace.stats.pixels;
-            ++gTrace.stats.rays;
-            Ray r{eye, D + right * static_cast<float>(x) + up * static_cast<float>(y), Color{}};
-            int hit = phong ? PTraceRay(&r, root, 0, 1, 1.0) : VTraceRay(&r, root, 0, 1, 1.0);
-            if (!hit)
-                BackgroundColor(x, y, &r, root, &r.color);
-            const uint32_t pixel = GammaColor(r.color, gRender.gamma);
-            if (colour)
-                diag::PutPixel(display, pixel);
-            if (pixels)
-                pixels[i] = pixel;
-            x += dx;
-        }
+    for (double& v : ys) {
+        v = y;
         y -= dy;
-        if (row)
+    }
+    // Soft shadows take their random numbers from a generator of their row,
+    // seeded from the program's generator: the picture is the same for any
+    // number of threads. Without them the program's generator is left alone.
+    std::vector<uint32_t> seeds;
+    if (gRender.softLights > 0)
+        for (int32_t j = 0; j < height; ++j)
+            seeds.push_back(uint32_t(model::Rand15()) << 15 | uint32_t(model::Rand15()));
+    const Vec3 eye = F<Vec3>(root, global::kEye);
+    const RowTracer tracer{root,
+                           width,
+                           dx,
+                           eye,
+                           F<Vec3>(root, global::kView) - eye,
+                           F<Vec3>(root, global::kRight),
+                           F<Vec3>(root, global::kUp),
+                           root->kind == 0x7ff02002,
+                           ys.data(),
+                           seeds.empty() ? nullptr : seeds.data()};
+    // Threads trace side by side only when no sample loads a picture.
+    if (threads > 1 && height > 1 && !SettlePictures(root))
+        threads = 1;
+    ResetStatistics();
+    auto deliver = [&](const uint32_t* pixels, int32_t j) {
+        if (colour)
+            for (int32_t i = 0; i < width; ++i)
+                diag::PutPixel(display, pixels[i]);
+        if (row) {
+            std::memcpy(row, pixels, sizeof(uint32_t) * size_t(width));
             imagesave::SaveImageLine(display, row);
+        }
         if (colour)
             diag::FlushLine(display);
         if (sink && sink->row)
-            sink->row(pixels, width, j, sink->user);
+            sink->row(row ? row : pixels, width, j, sink->user);
+    };
+    bool traced = false;
+    if (threads > 1 && height > 1) {
+        gRender.threadedLog = true;
+        RowPool pool(tracer, height, std::min(threads, height));
+        if (pool.Running()) {
+            gTrace.thread = pool.OwnNumber();
+            for (int32_t j = 0; j < height; ++j) {
+                deliver(pool.Take(j), j);
+                pool.Release(j);
+                WriteCSGMessages();
+            }
+            AddStatistics(&gTrace.stats, pool.Finish());
+            gTrace.thread = 0;
+            traced = true;
+        }
+        gRender.threadedLog = false;
+        WriteCSGMessages();
     }
+    if (!traced) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(width));
+        for (int32_t j = 0; j < height; ++j) {
+            tracer.Trace(j, pixels.data());
+            deliver(pixels.data(), j);
+        }
+    }
+    gRender.threads = 1;
     FreeRenderData(root, &renderPool);
     model::MemFreeAll(&renderPool);
     ReleasePictures();

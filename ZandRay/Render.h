@@ -20,10 +20,16 @@ struct RowSink {
 // The render pool every render command copies its world into.
 model::Pool& RenderPool();
 
+// Threads a render traces with: 0 (the default) one a core of the machine.
+void SetRenderThreads(int32_t threads);
+int32_t RenderThreads();
+
 // Traces a world row by row into a colour display (PutPixel, FlushLine per row);
 // rows also go to the image writer when row is given (a buffer of the root's
 // picture width) and to the sink. A null display beeps. Runs to the end: a
-// display the user closed meanwhile only stops showing the rows.
+// display the user closed meanwhile only stops showing the rows. The rows
+// are traced on RenderThreads() threads and handed on strictly top to
+// bottom from the calling thread; the picture is the same for any count.
 void RenderPicture(Node* root, const char* name, diag::DisplayInfo* display, uint32_t* row,
                    const RowSink* sink = nullptr);
 

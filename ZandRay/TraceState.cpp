@@ -1,13 +1,105 @@
 #include <cmath>
+#include <cstring>
 
 #include "ZandRay/Trace.h"
 #include "model/Log.h"
 
 namespace ray {
 
-TraceState gTrace;
+constinit thread_local TraceState gTrace;
 RenderSettings gRender;
 RenderOptions gRenderOptions;
+
+namespace {
+
+std::vector<Node*> indexedShapes{nullptr};
+
+// Copies size bytes at offset of the record into out when the record holds them.
+void FromRecord(Node* s, uint32_t offset, void* out, size_t size)
+{
+    if (uint64_t{offset} + size <= static_cast<uint32_t>(s->size))
+        std::memcpy(out, model::At<char>(s, offset), size);
+}
+
+// A hit record as the shape's own fields left it (what a test never writes
+// reads the same as from the record).
+ShapeHit RecordHit(Node* s)
+{
+    ShapeHit h;
+    FromRecord(s, shape::kParams, &h.params, sizeof h.params);
+    FromRecord(s, shape::kLocal, &h.local, sizeof h.local);
+    switch (s->kind) {
+    case kBox: FromRecord(s, shape::kNormal, &h.faceNormal, sizeof h.faceNormal); break;
+    case kCSGBox:
+        FromRecord(s, shape::kNormal, &h.faceNormal, sizeof h.faceNormal);
+        FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay);
+        break;
+    case kCSGCylinder:
+    case kCSGCone:
+        FromRecord(s, shape::kHitSurface, &h.surface, sizeof h.surface);
+        FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay);
+        break;
+    case kCSGEllipsoid: FromRecord(s, shape::kQuadricLocalRay, h.localRay, sizeof h.localRay); break;
+    case kCSGTorus: FromRecord(s, shape::kTorusLocalRay, h.localRay, sizeof h.localRay); break;
+    case kMesh:
+        FromRecord(s, mesh::kHitTriangle, &h.triangle, sizeof h.triangle);
+        FromRecord(s, mesh::kB1, &h.b1, sizeof h.b1);
+        FromRecord(s, mesh::kB2, &h.b2, sizeof h.b2);
+        break;
+    default: break;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::vector<Node*>& IndexedShapes() { return indexedShapes; }
+
+void IndexShape(Node* s)
+{
+    F<uint32_t>(s, shape::kHitIndex) = static_cast<uint32_t>(indexedShapes.size());
+    indexedShapes.push_back(s);
+}
+
+void FillShapeHits(ShapeHits* h)
+{
+    const size_t n = indexedShapes.size();
+    h->hits.resize(n);
+    for (size_t i = 1; i < n; ++i)
+        h->hits[i] = RecordHit(indexedShapes[i]);
+}
+
+void UseShapeHits(ShapeHits* h)
+{
+    gTrace.hits = h ? h->hits.data() : nullptr;
+    gTrace.hitCount = h ? static_cast<uint32_t>(h->hits.size()) : 0;
+}
+
+void UseOwnShapeHits()
+{
+    static thread_local ShapeHits own;
+    FillShapeHits(&own);
+    UseShapeHits(&own);
+}
+
+double RowRandom()
+{
+    uint32_t& seed = gTrace.random;
+    seed = seed * 214013u + 2531011u;
+    return static_cast<int>((seed >> 16) & 0x7fff) / 32767.0;
+}
+
+void AddStatistics(TraceStats* sum, const TraceStats& part)
+{
+    constexpr size_t kCounters = sizeof(TraceStats) / sizeof(uint32_t);
+    static_assert(sizeof(TraceStats) == kCounters * sizeof(uint32_t));
+    uint32_t a[kCounters], b[kCounters];
+    std::memcpy(a, sum, sizeof a);
+    std::memcpy(b, &part, sizeof b);
+    for (size_t i = 0; i < kCounters; ++i)
+        a[i] += b[i];
+    std::memcpy(sum, a, sizeof a);
+}
 
 void SetTraceDepth(int depth) { gTrace.slot = depth - 1 < 0 ? 0 : (depth - 1 > 9 ? 9 : depth - 1); }
 

@@ -140,7 +140,7 @@ int ReflectRefract(Vec3 I, Vec3* refracted, Vec3* reflected, Vec3* N, int transp
 
 void BackgroundOfRay(Ray* ray, Node* root)
 {
-    double x = Dot(ray->direction, gTrace.axisH), y = Dot(ray->direction, gTrace.axisV);
+    double x = Dot(ray->direction, gRender.axisH), y = Dot(ray->direction, gRender.axisV);
     ray->color.model = 0;
     BackgroundColor(x, y, ray, root, &ray->color);
 }
@@ -152,7 +152,7 @@ void BoxCoordinates(Node* shape, Node* object, Vec3 point)
     const float* o = &F<Vec3>(object, object::kBoxOrigin).x;
     const float* s = &F<Vec3>(object, object::kBoxSize).x;
     const float* p = &point.x;
-    float* out = &F<Vec3>(shape, shape::kSolid).x;
+    float* out = &HitOf(shape).solid.x;
     for (int i = 0; i < 3; ++i)
         out[i] = s[i] != 0 ? (p[i] - o[i]) / s[i] : 0;  // a flat box gives 0, not NaN
 }
@@ -228,7 +228,7 @@ int VarnikTrace(Ray* ray, Node* root, int inside, int depth, double weight, Mode
         ray->color = gRender.fogColor;
         return 1;
     }
-    const Vec3 uv = F<Vec3>(s, shape::kParams);  // before the secondary rays move them
+    const Vec3 uv = HitOf(s).params;  // before the secondary rays move them
     int g = inside ? 0 : 1;
     if (hit.refraction == 1.0)
         g = 0;

@@ -1,8 +1,9 @@
 // The ray tracer on scene A (checker floor, reflective ellipsoid, sphere minus
 // sphere, box, torus, one point light) at 1920 x 1440, one ray per pixel, on
-// one thread, against POV-Ray 3.7 rendering the same scene side by side; and
-// the cost per ray of triangle meshes of 1,000 to 100,000 triangles (tracing
-// time, the preparation of the grids timed apart).
+// one thread and on all cores, each against POV-Ray 3.7 rendering the same
+// scene on as many threads side by side; and the cost per ray of triangle
+// meshes of 1,000 to 100,000 triangles on one thread (tracing time, the
+// preparation of the grids timed apart).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <fcntl.h>
@@ -238,51 +239,133 @@ double Prepare(model::GlobalNode* root)
     return t;
 }
 
-// POV-Ray on the same scene, one thread; a negative time when it cannot run.
-double RunPovRay()
+struct PovTimes {
+    double wall = -1;   // negative when it cannot run
+    double trace = -1;  // its own "Trace Time" (its start-up, some 0.7 s, not included)
+};
+
+// The seconds of POV-Ray's "Trace Time:" statistics line in its messages.
+double TraceTimeOf(const std::string& path)
+{
+    double t = -1;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f))
+            if (const char* at = std::strstr(line, "Trace Time:"))
+                if (const char* open = std::strchr(at, '('))
+                    t = std::atof(open + 1);
+        std::fclose(f);
+    }
+    return t;
+}
+
+// POV-Ray on the same scene, on threads threads (0: its default, all cores).
+PovTimes RunPovRay(int threads)
 {
     char dir[] = "/tmp/raybenchXXXXXX";
     if (!mkdtemp(dir))
-        return -1;
-    std::string scene = std::string(dir) + "/scene-a.pov", out = std::string(dir) + "/scene-a.png";
+        return {};
+    std::string scene = std::string(dir) + "/scene-a.pov", out = std::string(dir) + "/scene-a.png",
+                messages = std::string(dir) + "/messages.txt";
     if (FILE* f = std::fopen(scene.c_str(), "w")) {
         std::fputs(kPovScene, f);
         std::fclose(f);
     }
     std::string input = "+I" + scene, output = "+O" + out, w = "+W" + std::to_string(kWidth),
                 h = "+H" + std::to_string(kHeight);
-    const char* argv[] = {"povray", "-D", "+WT1", w.c_str(), h.c_str(), "-GA", "-A", input.c_str(), output.c_str(),
-                          nullptr};
+    std::string workers = "+WT" + std::to_string(threads > 0 ? threads : 1);
+    const char* argv[] = {"povray", "-D", "-V", w.c_str(), h.c_str(), "-A", input.c_str(), output.c_str(),
+                          threads > 0 ? workers.c_str() : nullptr, nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, messages.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     pid_t pid;
     auto t0 = Clock::now();
     int rc = posix_spawnp(&pid, "povray", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     bool ok = rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    double t = Seconds(t0);
+    PovTimes times;
+    if (ok) {
+        times.wall = Seconds(t0);
+        times.trace = TraceTimeOf(messages);
+    }
     std::remove(scene.c_str());
     std::remove(out.c_str());
+    std::remove(messages.c_str());
     rmdir(dir);
-    return ok ? t : -1;
+    return times;
+}
+
+// The best of a few runs: other work on the machine only ever adds time.
+double Best(int runs, double (*f)())
+{
+    double best = -1;
+    for (int i = 0; i < runs; ++i) {
+        const double t = f();
+        if (t < 0)
+            return t;
+        if (best < 0 || t < best)
+            best = t;
+    }
+    return best;
+}
+
+PovTimes BestPov(int runs, int threads)
+{
+    PovTimes best;
+    for (int i = 0; i < runs; ++i) {
+        const PovTimes t = RunPovRay(threads);
+        if (t.wall < 0)
+            return t;
+        if (best.wall < 0 || t.wall < best.wall)
+            best.wall = t.wall;
+        if (t.trace > 0 && (best.trace < 0 || t.trace < best.trace))
+            best.trace = t.trace;
+    }
+    return best;
+}
+
+void PrintPov(const char* what, double ours, const PovTimes& pov, double goal)
+{
+    if (pov.wall < 0) {
+        std::printf(", POV-Ray not available, no ratio\n");
+        return;
+    }
+    std::printf(", POV-Ray 3.7 %s %.3f s, ratio ours / POV-Ray = %.3f (goal <= %.2f)\n", what, pov.wall,
+                ours / pov.wall, goal);
+    if (pov.trace > 0)
+        std::printf("    (POV-Ray's own trace time, without its start-up: %.3f s, ours / that = %.3f)\n", pov.trace,
+                    ours / pov.trace);
 }
 
 }  // namespace
 
 int main()
 {
-    double ours = Render(SceneA(), std::getenv("RAY_BENCH_PICTURE"));
-    uint32_t rays = gTrace.stats.traced;
-    double pov = RunPovRay();
-    std::printf("scene A %dx%d: ours %.2f s (%.2f M traced rays)\n", kWidth, kHeight, ours, rays / 1e6);
-    if (pov > 0)
-        std::printf("scene A: POV-Ray 3.7 %.2f s, ratio ours / POV-Ray = %.2f (goal <= 0.50)\n", pov, ours / pov);
-    else
-        std::printf("scene A: POV-Ray not available, no ratio\n");
+    // Scene A on one thread and on all cores, each beside POV-Ray on as many.
+    const int32_t cores = RenderThreads();
+    SetRenderThreads(1);
+    const double one = Best(3, [] { return Render(SceneA()); });
+    const uint32_t rays = gTrace.stats.traced;
+    const PovTimes povOne = BestPov(2, 1);
+    SetRenderThreads(0);
+    const double all = Best(5, [] { return Render(SceneA(), std::getenv("RAY_BENCH_PICTURE")); });
+    const PovTimes povAll = BestPov(5, 0);
+    std::printf("scene A %dx%d (%.2f M traced rays), best of a few runs:\n", kWidth, kHeight, rays / 1e6);
+    std::printf("scene A one thread: ours %.3f s", one);
+    PrintPov("on one thread", one, povOne, 0.5);
+    std::printf("scene A all %d cores: ours %.3f s", cores, all);
+    PrintPov("on its default threads", all, povAll, 0.1);
+    std::printf("scene A speed-up on %d cores: ours %.2f x our one thread (goal >= %.1f = 0.8 x cores)", cores,
+                one / all, 0.8 * cores);
+    if (povOne.trace > 0 && povAll.trace > 0)
+        std::printf(", POV-Ray's trace time %.2f x its one thread", povOne.trace / povAll.trace);
+    std::printf("\n");
 
+    // The meshes on one thread: the cost per ray of the grid itself.
+    SetRenderThreads(1);
     double base = 0;
     for (int32_t t : {1000, 10000, 100000}) {
         model::GlobalNode* root = MeshScene(t, 800);

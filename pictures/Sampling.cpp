@@ -1,6 +1,7 @@
 #include "pictures/Sampling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -16,10 +17,11 @@ constexpr int32_t kMirrorX = 0x4, kMirrorY = 0x8;
 BackgroundGradient gradient{};
 SkyFunction skyFunction = nullptr;
 
+// Render threads sample the same pictures: the use counts are atomic.
 void Stamp(Picture* picture)
 {
-    PictureCache& cache = Cache();
-    picture->lastUse = static_cast<int32_t>(cache.useCounter++);
+    const uint32_t use = std::atomic_ref<uint32_t>(Cache().useCounter).fetch_add(1, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(picture->lastUse).store(static_cast<int32_t>(use), std::memory_order_relaxed);
 }
 
 uint32_t PaletteAt(const Picture* picture, uint32_t index)

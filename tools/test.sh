@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Ombrix with its tests and runs the whole suite.
-# With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer.
+# With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer;
+# with --tsan only the tracer's tests are built, with ThreadSanitizer, and run
+# (they render on several threads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -11,6 +13,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_SANITIZE=ON -DOMBRIX_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+if [ "${1:-}" = "--tsan" ]; then
+  dir=build-tsan
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_TSAN=ON -DOMBRIX_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j"$(nproc)" --target ray_tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir"/tests/ZandRay/ray_tests
+  exit
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"

@@ -161,14 +161,14 @@ TEST_F(CSG, CylinderAndConeAlongTheAxisHitTheCaps)
     double t;
     EXPECT_EQ(Trace({1, 1, 50}, {0, 0, -1}, &t), c);
     EXPECT_NEAR(t, 40, 1e-4);
-    EXPECT_EQ(F<int32_t>(c, shape::kHitSurface), 1);
+    EXPECT_EQ(HitOf(c).surface, 1);
     EXPECT_EQ(Trace({1, 1, -50}, {0, 0, 1}, &t), c);
     EXPECT_NEAR(t, 50, 1e-4);
     EXPECT_EQ(Trace({6, 0, 50}, {0, 0, -1}, &t), nullptr);  // beside the tube
     // Across the side and through a cap.
     EXPECT_EQ(Trace({-50, 0, 5}, {1, 0, 0}, &t), c);
     EXPECT_NEAR(t, 45, 1e-4);
-    EXPECT_EQ(F<int32_t>(c, shape::kHitSurface), 0);
+    EXPECT_EQ(HitOf(c).surface, 0);
     F<int32_t>(c, shape::kQuadricMode) = kCSGAndNot;
     Node* c2 = scene.Solid(obj, kCSGCone, {0, 0, 0}, {5, 0, 0}, {0, 5, 0}, {0, 0, 10});
     // First child OR (the cone), second the cylinder; reorder: cone first.
@@ -178,7 +178,7 @@ TEST_F(CSG, CylinderAndConeAlongTheAxisHitTheCaps)
     // Looking up at the cone's base along the axis: the base at z = 0.
     EXPECT_EQ(Trace({0.5f, 0, -50}, {0, 0, 1}, &t), c2);
     EXPECT_NEAR(t, 50, 1e-4);
-    EXPECT_EQ(F<int32_t>(c2, shape::kHitSurface), 1);
+    EXPECT_EQ(HitOf(c2).surface, 1);
     EXPECT_EQ(Trace({0.5f, 0, 50}, {0, 0, -1}, &t), c2);  // from above: the side
     EXPECT_NEAR(t, 50 - 9, 1e-3);
 }
@@ -194,10 +194,10 @@ TEST_F(CSG, ConeRayParallelToAGeneratorMeetsSideAndBase)
     const double step = std::sqrt(125.0);
     EXPECT_EQ(Trace({-10, 0, 25}, {5, 0, -10}, &t), cone);
     EXPECT_NEAR(t, 1.75 * step, 1e-3);
-    EXPECT_EQ(F<int32_t>(cone, shape::kHitSurface), 0);
+    EXPECT_EQ(HitOf(cone).surface, 0);
     EXPECT_EQ(Trace({-10 + 1.8f * 5, 0, 25 - 1.8f * 10}, {5, 0, -10}, &t), cone);  // from inside: the base
     EXPECT_NEAR(t, (2.5 - 1.8) * step, 1e-3);
-    EXPECT_EQ(F<int32_t>(cone, shape::kHitSurface), 1);
+    EXPECT_EQ(HitOf(cone).surface, 1);
 }
 
 TEST_F(CSG, BoxAndTorusChildren)
@@ -213,7 +213,7 @@ TEST_F(CSG, BoxAndTorusChildren)
     EXPECT_NEAR(t, 43, 1e-3);  // the box face at x = -10 lies inside the tube (-13..-7): solid from x = -7
     EXPECT_EQ(Trace({-50, 0, 5}, {1, 0, 0}, &t), box);  // above the tube
     EXPECT_NEAR(t, 40, 1e-4);
-    EXPECT_NEAR(F<Vec3>(box, shape::kNormal).x, 0.05f, 1e-6);
+    EXPECT_NEAR(HitOf(box).faceNormal.x, 0.05f, 1e-6);
     // A ray that only grazes the torus (three real roots are impossible; two
     // tangent roots count) leaves the box alone.
     EXPECT_EQ(Trace({-50, 0, 9}, {1, 0, 0}, &t), box);

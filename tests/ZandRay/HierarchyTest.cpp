@@ -295,7 +295,7 @@ TEST_F(Hierarchy, LaterPreparationsAndRendersLeaveAPreparedMeshGridValid)
     auto hits = [&] {
         std::vector<int32_t> triangles;
         for (Vec3 p : aims)
-            triangles.push_back(Trace(p + Vec3{0, 0, 50}, {0, 0, -1}) == m ? F<int32_t>(m, mesh::kHitTriangle) : -1);
+            triangles.push_back(Trace(p + Vec3{0, 0, 50}, {0, 0, -1}) == m ? HitOf(m).triangle : -1);
         return triangles;
     };
     model::Pool meshPool, pickPool, otherPool;

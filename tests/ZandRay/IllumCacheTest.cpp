@@ -162,7 +162,7 @@ TEST_F(Illum, GatherSumsTheRecordsWithinTheRadius)
     for (Vec3 target : {Vec3{10, 10, 0}, Vec3{-40, 25, 0}, Vec3{70, -5, 0}}) {
         Ray r{{0, 0, 50}, target - Vec3{0, 0, 50}, Color{}};
         ASSERT_EQ(TraceIllumRay(&r, root, 0, 1, 1.0), 1);
-        const Vec3 uv = F<Vec3>(plane, shape::kParams);
+        const Vec3 uv = HitOf(plane).params;
         Color light, diffuse;
         const int32_t n = GatherIllum(plane, uv.x, uv.y, &light);
         MaterialColor(plane, &diffuse);

@@ -26,7 +26,7 @@ struct Materials : ::testing::Test {
         ResetTrace();
         shape = scene.Shape(nullptr, kArea);
     }
-    void At(float u, float v) { F<Vec3>(shape, shape::kParams) = {u, v, 0}; }
+    void At(float u, float v) { HitOf(shape).params = {u, v, 0}; }
     Node* Chess(int32_t fields)
     {
         Node* c = scene.Record(kChess, 164);
@@ -91,7 +91,7 @@ TEST_F(Materials, SlideRangesAndTheFallThrough)
     F<float>(clamp, 120) = 0.2f;
     F<float>(clamp, 124) = 0.6f;
     model::ListAddTail(HeadAt(s2, shape::kMaterials), clamp);
-    F<Vec3>(s2, shape::kParams) = {0.7f, 0, 0};
+    HitOf(s2).params = {0.7f, 0, 0};
     EXPECT_EQ(MaterialColor(s2, &first), clamp);  // mode 0: the end colours
     EXPECT_FLOAT_EQ(first.r, 1);
     F<float>(clamp, 124) = 0.2f;  // a range of zero width: no NaN
@@ -124,7 +124,7 @@ TEST_F(Materials, ProceduralMaterialsScaleTheirColours)
     Node* m = scene.Record(kMarmor, 112);
     F<Color>(m, 24) = Color{3, 1, 0.5f, 0.25f};
     model::ListAddTail(HeadAt(shape, shape::kMaterials), m);
-    F<Vec3>(shape, shape::kSolid) = {0.5f, 0.5f, 0.5f};  // scales 0: q = 0, sine term 0
+    HitOf(shape).solid = {0.5f, 0.5f, 0.5f};  // scales 0: q = 0, sine term 0
     model::SetRandomSeed(1);
     ASSERT_EQ(InitNoise(), 1);
     Color first;
@@ -256,7 +256,7 @@ TEST(Prepare, GammasAmbientLightsAndCamera)
     EXPECT_NEAR(gRender.ambient, 0.1, 1e-6);
     EXPECT_NEAR(F<Vec3>(root, global::kRight).x, 2, 1e-5);
     EXPECT_FLOAT_EQ(F<Vec3>(root, global::kUp).z, 3);
-    EXPECT_NEAR(gTrace.axisH.x, 1, 1e-6);
+    EXPECT_NEAR(gRender.axisH.x, 1, 1e-6);
     FreeRenderData(root, &scene.pool);
 }
 

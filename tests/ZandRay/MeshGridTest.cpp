@@ -263,12 +263,12 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
             const Ray r = MakeRay(o, dir);
             const Hit want = BruteForce(m, r, kFar, &ties);
             gTrace.nearest = kFar;
-            F<int32_t>(m, mesh::kHitTriangle) = -1;
+            HitOf(m).triangle = -1;
             const double got = IntersectMesh(m, r);
             hits += want.t > 0;
-            if (got != want.t || (want.t > 0 && (F<int32_t>(m, mesh::kHitTriangle) != want.triangle ||
-                                                F<float>(m, mesh::kB1) != want.b1 ||
-                                                F<float>(m, mesh::kB2) != want.b2)))
+            if (got != want.t || (want.t > 0 && (HitOf(m).triangle != want.triangle ||
+                                                HitOf(m).b1 != want.b1 ||
+                                                HitOf(m).b2 != want.b2)))
                 ++mismatches;
             if (want.t > 0) {
                 Vec3 normal;
@@ -287,7 +287,7 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
             gTrace.nearest = length;
             const double any = OccludeMesh(m, r);
             occluded += blocked;
-            if ((any > 0) != blocked || (blocked && !(any < length && TestAlone(m, F<int32_t>(m, mesh::kHitTriangle), r, length).t == any)))
+            if ((any > 0) != blocked || (blocked && !(any < length && TestAlone(m, HitOf(m).triangle, r, length).t == any)))
                 ++mismatches;
         }
         EXPECT_EQ(mismatches, 0) << c.name;
@@ -373,21 +373,21 @@ TEST_F(MeshGrid, SurfaceParametersFollowTheGridLayout)
     ASSERT_EQ(PrepareMesh(m), 1);
     gTrace.nearest = kFar;
     EXPECT_NEAR(IntersectMesh(m, MakeRay({0.25f, 0.5f, 5}, {0, 0, -1})), 5, 1e-5);
-    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.25, 1e-5);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.5, 1e-5);
+    EXPECT_EQ(HitOf(m).triangle, 0);
+    EXPECT_NEAR(HitOf(m).params.x, 0.25, 1e-5);
+    EXPECT_NEAR(HitOf(m).params.y, 0.5, 1e-5);
     gTrace.nearest = kFar;
     EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
-    EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).x, 0.75, 1e-5);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);
+    EXPECT_EQ(HitOf(m).triangle, 1);
+    EXPECT_NEAR(HitOf(m).params.x, 0.75, 1e-5);
+    EXPECT_NEAR(HitOf(m).params.y, 0.9, 1e-5);
     // Loaded columns near 2^31: the layout arithmetic must not overflow.
     F<int32_t>(m, mesh::kColumns) = 0x7fffffff;
     gTrace.nearest = kFar;
     EXPECT_GT(IntersectMesh(m, MakeRay({0.75f, 0.9f, 5}, {0, 0, -1})), 0);
-    EXPECT_NEAR(F<Vec3>(m, shape::kParams).y, 0.9, 1e-5);  // row 0 of the one row
-    EXPECT_GT(F<Vec3>(m, shape::kParams).x, 0);               // column 0 of 2^31 - 1
-    EXPECT_LT(F<Vec3>(m, shape::kParams).x, 1e-9);
+    EXPECT_NEAR(HitOf(m).params.y, 0.9, 1e-5);  // row 0 of the one row
+    EXPECT_GT(HitOf(m).params.x, 0);               // column 0 of 2^31 - 1
+    EXPECT_LT(HitOf(m).params.x, 1e-9);
 }
 
 TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
@@ -401,10 +401,10 @@ TEST_F(MeshGrid, TrianglesOfACellTestedOnTheirOwn)
     for (int round = 0; round < 2; ++round) {
         gTrace.nearest = kFar;
         EXPECT_NEAR(IntersectTriangles(m, 0, MakeRay({0.25f, 0.25f, 5}, {0, 0, -1})), 5, 1e-5) << round;
-        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 0);
+        EXPECT_EQ(HitOf(m).triangle, 0);
         gTrace.nearest = kFar;
         EXPECT_NEAR(IntersectTriangles(m, 0, MakeRay({0.75f, 0.75f, 3}, {0, 0, -1})), 3, 1e-5) << round;
-        EXPECT_EQ(F<int32_t>(m, mesh::kHitTriangle), 1);
+        EXPECT_EQ(HitOf(m).triangle, 1);
     }
     // A mesh without a grid has nothing to test.
     F<uint32_t>(m, mesh::kCells) = 0;
@@ -436,12 +436,12 @@ TEST_F(MeshGrid, CutOutTriangleKeepsTheParametersOfTheHit)
     for (int i = 0; i < 200; ++i) {
         gTrace.nearest = kFar;
         ASSERT_NEAR(IntersectMesh(m, MakeRay({at(gen), at(gen), 5}, {0, 0, -1})), 5, 1e-5);
-        const int32_t hit = F<int32_t>(m, mesh::kHitTriangle);
+        const int32_t hit = HitOf(m).triangle;
         ASSERT_LT(hit, 2);
-        const float b1 = F<float>(m, mesh::kB1), b2 = F<float>(m, mesh::kB2);
-        const Vec3 uv = F<Vec3>(m, shape::kParams);
+        const float b1 = HitOf(m).b1, b2 = HitOf(m).b2;
+        const Vec3 uv = HitOf(m).params;
         EXPECT_FLOAT_EQ(uv.x, hit == 0 ? b1 / 2 : (1 - b1) / 2) << i;
         EXPECT_FLOAT_EQ(uv.y, hit == 0 ? b2 : 1 - b2) << i;
-        EXPECT_EQ(std::memcmp(&uv, &F<Vec3>(m, shape::kLocal), sizeof uv), 0);
+        EXPECT_EQ(std::memcmp(&uv, &HitOf(m).local, sizeof uv), 0);
     }
 }

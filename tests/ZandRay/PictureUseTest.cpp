@@ -69,13 +69,13 @@ TEST(PictureUse, TextureFollowedByAMaterialShowsItOutsideTheTiles)
     model::ListAddTail(HeadAt(shape, shape::kMaterials), t);
     Node* plain = scene.Material(shape, Color{0, 0, 1, 0});
     Color first, second, third;
-    F<Vec3>(shape, shape::kParams) = {0.25f, 0.25f, 0};
+    HitOf(shape).params = {0.25f, 0.25f, 0};
     EXPECT_EQ(MaterialColors(shape, &second, &first, &third), t);
     EXPECT_NEAR(first.r, 1, 1e-6);  // the red texel
     EXPECT_NEAR(first.g, 0, 1e-6);
     EXPECT_NEAR(second.r, 0.3, 1e-6);
     EXPECT_NEAR(third.g, 0.7, 1e-6);
-    F<Vec3>(shape, shape::kParams) = {-0.5f, 0.25f, 0};
+    HitOf(shape).params = {-0.5f, 0.25f, 0};
     EXPECT_EQ(MaterialColors(shape, &second, &first, &third), plain);
     EXPECT_FLOAT_EQ(first.g, 1);
     pictures::FreePictures();

@@ -26,7 +26,7 @@ struct Primitives : ::testing::Test {
         gTrace.nearest = kFar;
         return IntersectByKind(s, MakeRay(o, d), false);
     }
-    Vec3 Params(Node* s) { return F<Vec3>(s, shape::kParams); }
+    Vec3 Params(Node* s) { return HitOf(s).params; }
 };
 
 }  // namespace
@@ -91,9 +91,9 @@ TEST_F(Primitives, BoxFacesEdgesAndParallelRays)
     Node* b = scene.Solid(obj, kBox, {0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2});
     Prepare();
     EXPECT_NEAR(Hit(b, {-5, 1, 1}, {1, 0, 0}), 5, 1e-5);
-    EXPECT_NEAR(F<Vec3>(b, shape::kNormal).x, 0.5f, 1e-6);  // row of the x axis
+    EXPECT_NEAR(HitOf(b).faceNormal.x, 0.5f, 1e-6);  // row of the x axis
     EXPECT_NEAR(Hit(b, {1, 1, 10}, {0, 0, -1}), 8, 1e-5);   // parallel to two face pairs
-    EXPECT_NEAR(F<Vec3>(b, shape::kNormal).z, 0.5f, 1e-6);
+    EXPECT_NEAR(HitOf(b).faceNormal.z, 0.5f, 1e-6);
     EXPECT_NEAR(Hit(b, {-1, -1, 1}, {1, 1, 0}), std::sqrt(2.0), 1e-5);  // through an edge
     EXPECT_NEAR(Hit(b, {-1, -1, -1}, {1, 1, 1}), std::sqrt(3.0), 1e-5); // through a corner
     EXPECT_NEAR(Hit(b, {1, 1, 1}, {1, 0, 0}), 1, 1e-5);  // from inside

@@ -404,26 +404,32 @@ TEST_F(Render, PreviewSaveShowsItsRowsAndFinishesWhenTheUserClosesTheDisplay)
 {
     model::Pool pool;
     model::GlobalNode* world = BallWorld(&pool);
-    const std::string path = dir + "/shown.jpg";
-    Watch open;
-    RowSink sink{WatchRow, &open};
-    ASSERT_EQ(PreviewSave(world, path.c_str(), &sink), kRenderDone);
-    EXPECT_EQ(open.title, "shown.jpg");
-    EXPECT_EQ(open.width, 160);
-    EXPECT_EQ(open.height, 120);
-    EXPECT_EQ(open.shownRows, 120);
-    EXPECT_EQ(open.closedRows, 0);
-    // Closed by the user after row 40: the render cannot be aborted, so the
-    // file is still complete, and the command closes the display without waiting.
-    Watch closing;
-    closing.closeAt = 40;
-    sink.user = &closing;
-    const std::string second = dir + "/closed.jpg";
-    ASSERT_EQ(PreviewSave(world, second.c_str(), &sink), kRenderDone);
-    EXPECT_EQ(closing.rows, 120);
-    EXPECT_EQ(closing.closedRows, 120 - 41);
-    EXPECT_EQ(Shell("identify -format '%w %h' '" + second + "'"), "160 120");
-    EXPECT_EQ(Shell("cmp -s '" + path + "' '" + second + "' && echo same"), "same\n");
+    for (int32_t threads : {1, 7}) {
+        SCOPED_TRACE(threads);
+        SetRenderThreads(threads);
+        const std::string path = dir + "/shown-" + std::to_string(threads) + ".jpg";
+        Watch open;
+        RowSink sink{WatchRow, &open};
+        ASSERT_EQ(PreviewSave(world, path.c_str(), &sink), kRenderDone);
+        EXPECT_EQ(open.title, "shown-" + std::to_string(threads) + ".jpg");
+        EXPECT_EQ(open.width, 160);
+        EXPECT_EQ(open.height, 120);
+        EXPECT_EQ(open.shownRows, 120);
+        EXPECT_EQ(open.closedRows, 0);
+        // Closed by the user after row 40: the render cannot be aborted, so the
+        // file is still complete, and the command closes the display without waiting.
+        Watch closing;
+        closing.closeAt = 40;
+        sink.user = &closing;
+        const std::string second = dir + "/closed-" + std::to_string(threads) + ".jpg";
+        ASSERT_EQ(PreviewSave(world, second.c_str(), &sink), kRenderDone);
+        EXPECT_EQ(closing.rows, 120);
+        EXPECT_EQ(closing.closedRows, 120 - 41);
+        EXPECT_EQ(Shell("identify -format '%w %h' '" + second + "'"), "160 120");
+        EXPECT_EQ(Shell("cmp -s '" + path + "' '" + second + "' && echo same"), "same\n");
+        EXPECT_EQ(Shell("cmp -s '" + path + "' '" + dir + "/shown-1.jpg' && echo same"), "same\n");
+    }
+    SetRenderThreads(0);
     model::MemFreeAll(&pool);
 }
 
