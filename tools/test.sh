@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds Ombrix with its tests and runs the whole suite.
 # With --sanitize the build uses AddressSanitizer and UndefinedBehaviorSanitizer;
-# with --tsan only the tracer's tests are built, with ThreadSanitizer, and run
-# (they render on several threads).
+# with --tsan the suites of the code that runs on several threads (the worker
+# pool, the chunk loader, the wire builder, the tracer) are built with
+# ThreadSanitizer and run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
@@ -17,8 +18,11 @@ fi
 if [ "${1:-}" = "--tsan" ]; then
   dir=build-tsan
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOMBRIX_TSAN=ON -DOMBRIX_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j"$(nproc)" --target ray_tests
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir"/tests/ZandRay/ray_tests
+  suites=(kernel/kernel_tests model/model_tests views/views_tests ZandRay/ray_tests)
+  cmake --build "$dir" -j"$(nproc)" --target "${suites[@]##*/}"
+  for t in "${suites[@]}"; do
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$dir/tests/$t"
+  done
   exit
 fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
