@@ -281,7 +281,9 @@ double WalkGrid(const Frame& f, const RayAxes& r, double tNear, double end, Visi
             if (gTrace.nearest < end)
                 end = gTrace.nearest;
         }
-        if (travelled >= end)
+        // The stretch still to look at ends in this cell: no later cell holds
+        // a nearer hit. The margin covers the rounding of hit distances.
+        if (travelled >= end || exit > end * (1 + 0x1p-13))
             break;
         lx -= sx;
         ly -= sy;
