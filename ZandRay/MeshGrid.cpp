@@ -230,10 +230,10 @@ double WalkGrid(const Frame& f, const RayAxes& r, double tNear, double end, Visi
         if (!(g > -1 && g < n + 1))
             return -1;  // NaN or outside by more than rounding: no defined cell
         // The entry point lies on the grid box; rounding may put it just outside.
+        // Not negative, so truncating is flooring.
         g = g < 0 ? 0 : (g > n ? n : g);
-        double fl = std::floor(g);
-        idx[a] = static_cast<int32_t>(fl);
-        double fr = g - fl;
+        idx[a] = static_cast<int32_t>(g);
+        double fr = g - idx[a];
         step[a] = r.d[a] < 0 ? -1 : 1;
         delta[a] = std::fabs(f.size[a] * r.inv[a]);
         if (r.d[a] < 0) {
