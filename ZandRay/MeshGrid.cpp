@@ -316,6 +316,14 @@ double WalkFineGrid(const MeshTest& test, const mesh::FineGrid* g, const RayAxes
         lo = near > lo ? near : lo;
         hi = far < hi ? far : hi;
     }
+    // The same for the slab of the triangles' planes, the nearer side by
+    // the sign of the inverse (-0 included).
+    const double dn = double(g->axis.x) * r.d[0] + double(g->axis.y) * r.d[1] + double(g->axis.z) * r.d[2];
+    const double on = double(g->axis.x) * r.o[0] + double(g->axis.y) * r.o[1] + double(g->axis.z) * r.o[2];
+    const double inv = 1 / dn, t0 = (g->low - on) * inv, t1 = (g->high - on) * inv;
+    const double near = inv < 0 ? t1 : t0, far = inv < 0 ? t0 : t1;
+    lo = near > lo ? near : lo;
+    hi = far < hi ? far : hi;
     if (!(lo <= hi))
         return -1;
     const uint32_t* start = g->Start();
