@@ -335,7 +335,7 @@ TEST_F(MeshGrid, LevelRaysAlongTheSlabOfARidgeMeetItsSlopes)
                 mismatches += (OccludeMesh(m, r) > 0) != (want.t > 0);
             }
     EXPECT_EQ(mismatches, 0);
-    EXPECT_GE(hits, 12);  // the higher rays meet a slope of each side, the lowest pass beside it
+    EXPECT_GE(hits, 12);  // the lowest rays start under a slope and leave the mesh before meeting one
 }
 
 TEST_F(MeshGrid, DamagedIndicesSwitchTheMeshOff)
