@@ -26,13 +26,18 @@ static_assert(sizeof(Packet) == 192);
 // The fine grid of a crowded cell over the box of the cell's triangles
 // within the cell, a little enlarged: r[0] x r[1] x r[2] cells of the given
 // size (and its inverse), cell x + r0 (y + r1 z) holding list entries
-// start[k] up to start[k + 1].
+// start[k] up to start[k + 1]. The triangles also lie in the slab low <=
+// axis . p <= high (a little enlarged), the axis their mean normal: a ray
+// meets them only on its stretch through that slab, short where the
+// surface is nearly flat.
 struct FineGrid {
     Vec3 origin, size, inverse;
     int32_t r[3];
+    Vec3 axis;
+    float low, high;
     const uint32_t* Start() const { return reinterpret_cast<const uint32_t*>(this + 1); }
 };
-static_assert(sizeof(FineGrid) == 48);
+static_assert(sizeof(FineGrid) == 68);
 
 // Sections are byte offsets from the block's start (the packets first, on a
 // cache line). Top cell c holds list entries cellStart[c] up to

@@ -231,10 +231,10 @@ double WalkGrid(const Frame& f, const RayAxes& r, double tNear, double end, Visi
         if (!(g > -1 && g < n + 1))
             return -1;  // NaN or outside by more than rounding: no defined cell
         // The entry point lies on the grid box; rounding may put it just outside.
+        // Not negative, so truncating is flooring.
         g = g < 0 ? 0 : (g > n ? n : g);
-        double fl = std::floor(g);
-        idx[a] = static_cast<int32_t>(fl);
-        double fr = g - fl;
+        idx[a] = static_cast<int32_t>(g);
+        double fr = g - idx[a];
         step[a] = r.d[a] < 0 ? -1 : 1;
         delta[a] = std::fabs(f.size[a] * r.inv[a]);
         if (r.d[a] < 0) {
@@ -282,7 +282,9 @@ double WalkGrid(const Frame& f, const RayAxes& r, double tNear, double end, Visi
             if (gTrace.nearest < end)
                 end = gTrace.nearest;
         }
-        if (travelled >= end)
+        // The stretch still to look at ends in this cell: no later cell holds
+        // a nearer hit. The margin covers the rounding of hit distances.
+        if (travelled >= end || exit > end * (1 + 0x1p-13))
             break;
         lx -= sx;
         ly -= sy;
@@ -315,6 +317,14 @@ double WalkFineGrid(const MeshTest& test, const mesh::FineGrid* g, const RayAxes
         lo = near > lo ? near : lo;
         hi = far < hi ? far : hi;
     }
+    // The same for the slab of the triangles' planes, the nearer side by
+    // the sign of the inverse (-0 included).
+    const double dn = double(g->axis.x) * r.d[0] + double(g->axis.y) * r.d[1] + double(g->axis.z) * r.d[2];
+    const double on = double(g->axis.x) * r.o[0] + double(g->axis.y) * r.o[1] + double(g->axis.z) * r.o[2];
+    const double inv = 1 / dn, t0 = (g->low - on) * inv, t1 = (g->high - on) * inv;
+    const double near = inv < 0 ? t1 : t0, far = inv < 0 ? t0 : t1;
+    lo = near > lo ? near : lo;
+    hi = far < hi ? far : hi;
     if (!(lo <= hi))
         return -1;
     const uint32_t* start = g->Start();

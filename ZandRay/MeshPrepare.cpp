@@ -187,6 +187,7 @@ struct Builder {
         // The box of the cell's triangles within the cell, enlarged a little
         // so that rounding never puts a point of them outside.
         float lo[3], hi[3], margin[3];
+        Vec3 normals{};  // the sum of the triangles' normals, twice their areas
         for (int k = 0; k < 3; ++k) {
             margin[k] = cs[k] * 0.001f;
             lo[k] = go[k] + cell[k] * cs[k] + cs[k] + margin[k];
@@ -214,6 +215,11 @@ struct Builder {
                     lo[k] = std::fmin(lo[k], tLo[k]);
                     hi[k] = std::fmax(hi[k], tHi[k]);
                 }
+                if (!apart) {
+                    // One orientation for the sum: a normal against the first turned.
+                    const Vec3 normal = Cross(t.p[1] - t.p[0], t.p[2] - t.p[0]);
+                    normals = Dot(normal, normals) < 0 ? normals - normal : normals + normal;
+                }
             }
         double extent[3];
         for (int k = 0; k < 3; ++k) {
@@ -236,19 +242,40 @@ struct Builder {
             (&g.size.x)[k] = float(extent[k] / g.r[k]);
             (&g.inverse.x)[k] = 1 / (&g.size.x)[k];
         }
+        const double length = Length(normals);
+        if (length > 0)
+            g.axis = normals * float(1 / length);
+        double low = 1e308, high = -1e308;
         std::vector<std::pair<int32_t, uint32_t>> pairs;
         std::vector<int32_t> mine;
         for (uint32_t e = cellStart[size_t(c)]; e < cellStart[size_t(c) + 1]; ++e) {
             const uint32_t pi = list[e];
             mine.clear();
-            for (int l = 0; l < mesh::kLanes; ++l)
-                if (numbers[pi * mesh::kLanes + l] >= 0)
-                    FineCellsOf(LaneCorners(packets[pi], l), g, &mine);
+            for (int l = 0; l < mesh::kLanes; ++l) {
+                if (numbers[pi * mesh::kLanes + l] < 0)
+                    continue;
+                const Corners t = LaneCorners(packets[pi], l);
+                const size_t had = mine.size();
+                FineCellsOf(t, g, &mine);
+                if (mine.size() == had)
+                    continue;
+                for (const Vec3& p : t.p) {
+                    const double d = double(g.axis.x) * p.x + double(g.axis.y) * p.y + double(g.axis.z) * p.z;
+                    low = std::fmin(low, d);
+                    high = std::fmax(high, d);
+                }
+            }
             std::sort(mine.begin(), mine.end());
             mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
             for (int32_t k : mine)
                 pairs.push_back({k, pi});
         }
+        // Enlarged by far more than the rounding of the ray's stretch and of
+        // storing in floats.
+        const double slack = std::fmax(cs[0], std::fmax(cs[1], cs[2])) * 0.001 +
+                             std::fmax(std::fabs(low), std::fabs(high)) * 0x1p-18;
+        g.low = pairs.empty() ? 0 : float(low - slack);
+        g.high = pairs.empty() ? 0 : float(high + slack);
         const int32_t cells = g.r[0] * g.r[1] * g.r[2];
         const size_t at = fineWords.size(), words = sizeof(mesh::FineGrid) / 4;
         fineWords.resize(at + words + size_t(cells) + 1);

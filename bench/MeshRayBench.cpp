@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "ZandRay/Hierarchy.h"
@@ -26,7 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t kSide = 800;
 constexpr Vec3 kEye{0, -600, 200}, kLook{0, 0, 0}, kLight{1000, -1000, 1000};
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
+constexpr size_t kRun = 2048;  // rays a turn
 
 struct Rays {
     std::vector<Ray> primary, shadow;
@@ -109,31 +111,18 @@ struct Counts {
     int64_t hits = 0, occluded = 0;
 };
 
-// Seconds for all rays of both kinds, the best of kRounds.
-template <typename Trace>
-double Time(const Rays& rays, Trace&& trace, Counts* counts)
+// Rays [begin, end) of the primary rays followed by the shadow rays.
+void Ours(Node* m, const Rays& rays, size_t begin, size_t end, Counts* c)
 {
-    double best = 1e30;
-    for (int k = 0; k < kRounds; ++k) {
-        Counts c;
-        const auto t0 = Clock::now();
-        trace(rays, &c);
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-        *counts = c;
-    }
-    return best;
-}
-
-void Ours(Node* m, const Rays& rays, Counts* c)
-{
-    for (const Ray& r : rays.primary) {
-        gTrace.nearest = kFar;
-        c->hits += IntersectMesh(m, r) > 0;
-    }
-    for (size_t i = 0; i < rays.shadow.size(); ++i) {
-        gTrace.nearest = rays.shadowLength[i];
-        c->occluded += OccludeMesh(m, rays.shadow[i]) > 0;
-    }
+    const size_t primary = rays.primary.size();
+    for (size_t i = begin; i < end; ++i)
+        if (i < primary) {
+            gTrace.nearest = kFar;
+            c->hits += IntersectMesh(m, rays.primary[i]) > 0;
+        } else {
+            gTrace.nearest = rays.shadowLength[i - primary];
+            c->occluded += OccludeMesh(m, rays.shadow[i - primary]) > 0;
+        }
 }
 
 RTCScene EmbreeScene(RTCDevice device, Node* m)
@@ -161,7 +150,7 @@ RTCScene EmbreeScene(RTCDevice device, Node* m)
     return scene;
 }
 
-void Embree(RTCScene scene, const Rays& rays, Counts* c)
+void Embree(RTCScene scene, const Rays& rays, size_t begin, size_t end, Counts* c)
 {
     RTCIntersectContext context;
     rtcInitIntersectContext(&context);
@@ -180,20 +169,56 @@ void Embree(RTCScene scene, const Rays& rays, Counts* c)
         q.flags = 0;
     };
     const float minimum = gRender.minimumDistance;
-    for (const Ray& r : rays.primary) {
-        RTCRayHit rh;
-        setRay(rh.ray, r, minimum, float(kFar));
-        rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-        rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-        rtcIntersect1(scene, &context, &rh);
-        c->hits += rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+    const size_t primary = rays.primary.size();
+    for (size_t i = begin; i < end; ++i)
+        if (i < primary) {
+            RTCRayHit rh;
+            setRay(rh.ray, rays.primary[i], minimum, float(kFar));
+            rh.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+            rh.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+            rtcIntersect1(scene, &context, &rh);
+            c->hits += rh.hit.geomID != RTC_INVALID_GEOMETRY_ID;
+        } else {
+            RTCRay q;
+            setRay(q, rays.shadow[i - primary], minimum, rays.shadowLength[i - primary]);
+            rtcOccluded1(scene, &context, &q);
+            c->occluded += q.tfar < 0;
+        }
+}
+
+// One mesh: its world, rays and Embree scene, the best seconds of each side.
+struct Case {
+    model::Pool pool;
+    Node* m = nullptr;
+    Rays rays;
+    RTCScene scene = nullptr;
+    Counts ours, theirs;
+    double tOurs = 1e30, tEmbree = 1e30;
+};
+
+// One round over all rays of a case, ours and Embree taking turns on short
+// runs of rays so that load from elsewhere hits both alike.
+void Round(Case& c)
+{
+    const size_t n = c.rays.primary.size() + c.rays.shadow.size();
+    Counts ours, theirs;
+    double tOurs = 0, tEmbree = 0;
+    for (size_t begin = 0, k = 0; begin < n; begin += kRun, ++k) {
+        const size_t end = std::min(n, begin + kRun);
+        for (int side = 0; side < 2; ++side) {
+            const bool oursNow = (side == 0) == (k % 2 == 0);
+            const auto t0 = Clock::now();
+            if (oursNow)
+                Ours(c.m, c.rays, begin, end, &ours);
+            else
+                Embree(c.scene, c.rays, begin, end, &theirs);
+            (oursNow ? tOurs : tEmbree) += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
     }
-    for (size_t i = 0; i < rays.shadow.size(); ++i) {
-        RTCRay q;
-        setRay(q, rays.shadow[i], minimum, rays.shadowLength[i]);
-        rtcOccluded1(scene, &context, &q);
-        c->occluded += q.tfar < 0;
-    }
+    c.tOurs = std::min(c.tOurs, tOurs);
+    c.tEmbree = std::min(c.tEmbree, tEmbree);
+    c.ours = ours;
+    c.theirs = theirs;
 }
 
 }  // namespace
@@ -201,40 +226,43 @@ void Embree(RTCScene scene, const Rays& rays, Counts* c)
 int main()
 {
     RTCDevice device = rtcNewDevice("threads=1");
-    double base = 0;
-    for (int32_t rings : {16, 50, 158}) {
-        model::Pool pool;
-        Node* m = SphereWorld(&pool, rings);
+    const int32_t rings[] = {16, 50, 158};
+    std::vector<std::unique_ptr<Case>> cases;
+    for (int32_t r : rings) {
+        auto c = std::make_unique<Case>();
+        c->m = SphereWorld(&c->pool, r);
+        c->rays = MakeRays(c->m);
+        c->scene = EmbreeScene(device, c->m);
+        cases.push_back(std::move(c));
+    }
+    // The rounds go over all meshes in turn, so that our cost per ray on
+    // each is measured under like load too.
+    for (int k = 0; k < kRounds; ++k)
+        for (auto& c : cases)
+            Round(*c);
+    const double base = cases[0]->tOurs / double(cases[0]->rays.primary.size() + cases[0]->rays.shadow.size());
+    for (auto& c : cases) {
+        Node* m = c->m;
         const int32_t triangles = F<int32_t>(m, mesh::kTriangles);
-        const Rays rays = MakeRays(m);
-        RTCScene scene = EmbreeScene(device, m);
-        gTrace.stats = {};
-        Counts ours, theirs;
-        Ours(m, rays, &ours);
-        const double cellsARay = double(gTrace.stats.grids) / double(rays.primary.size() + rays.shadow.size());
-        const double lanesARay = double(gTrace.stats.triangles) / double(rays.primary.size() + rays.shadow.size());
-        double tOurs = 1e30, tEmbree = 1e30;
-        // Side by side, so that load from elsewhere hits both alike.
-        for (int k = 0; k < 2; ++k) {
-            tOurs = std::min(tOurs, Time(rays, [&](const Rays& r, Counts* c) { Ours(m, r, c); }, &ours));
-            tEmbree = std::min(tEmbree, Time(rays, [&](const Rays& r, Counts* c) { Embree(scene, r, c); }, &theirs));
-        }
-        rtcReleaseScene(scene);
+        const Rays& rays = c->rays;
         const double n = double(rays.primary.size() + rays.shadow.size());
-        const double perRay = tOurs / n;
-        if (base == 0)
-            base = perRay;
+        gTrace.stats = {};
+        Counts counts;
+        Ours(m, rays, 0, size_t(n), &counts);
+        const double cellsARay = double(gTrace.stats.grids) / n, lanesARay = double(gTrace.stats.triangles) / n;
+        const double perRay = c->tOurs / n;
         const uint64_t record = uint64_t(m->size), block = mesh::BlockBytes(m);
         std::printf("mesh %6d triangles: %zu primary + %zu shadow rays; hits %lld / %lld, occluded %lld / %lld "
                     "(ours / Embree)\n",
-                    triangles, rays.primary.size(), rays.shadow.size(), (long long)ours.hits,
-                    (long long)theirs.hits, (long long)ours.occluded, (long long)theirs.occluded);
+                    triangles, rays.primary.size(), rays.shadow.size(), (long long)c->ours.hits,
+                    (long long)c->theirs.hits, (long long)c->ours.occluded, (long long)c->theirs.occluded);
         std::printf("mesh %6d triangles: ours %.2f M rays/s, Embree %.2f M rays/s, ratio ours / Embree = %.2f "
                     "(goal >= 0.50); cost per ray %.2f x the 1,000-triangle mesh (goal <= 1.50); "
                     "grid %.2f MB = %.2f x the mesh record; %.1f cells and %.1f triangle tests a ray\n",
-                    triangles, n / tOurs / 1e6, n / tEmbree / 1e6, tEmbree / tOurs, perRay / base, block / 1e6,
-                    double(block) / double(record), cellsARay, lanesARay);
-        model::MemFreeAll(&pool);
+                    triangles, n / c->tOurs / 1e6, n / c->tEmbree / 1e6, c->tEmbree / c->tOurs, perRay / base,
+                    block / 1e6, double(block) / double(record), cellsARay, lanesARay);
+        rtcReleaseScene(c->scene);
+        model::MemFreeAll(&c->pool);
     }
     rtcReleaseDevice(device);
     return 0;

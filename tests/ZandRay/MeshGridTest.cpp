@@ -258,6 +258,8 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
             }
             if (i % 10 == 4)  // in a boundary plane, crossing the other axes' cells
                 o.x = go.x + cs.x, dir.x = 0;
+            if (i % 10 == 5)  // parallel to the flat mesh's plane (+0 and -0), or grazing it
+                dir.z = i % 30 < 10 ? 0.0f : (i % 30 < 20 ? -0.0f : dir.z * 1e-3f);
             if (Length(dir) == 0)
                 continue;
             const Ray r = MakeRay(o, dir);
@@ -295,6 +297,45 @@ TEST_F(MeshGrid, WalkEqualsBruteForceOnSeededMeshesAndRays)
         EXPECT_GT(hits, triangles >= 1000 ? 50 : 3) << c.name;
         EXPECT_GT(occluded, triangles >= 1000 ? 50 : 3) << c.name;
     }
+}
+
+// Level rays (direction z = +0 and -0) through a low ridge whose slopes'
+// normals add up to exactly +z: the rays run along the slab of the fine
+// grid's planes, with 1 / (axis . direction) infinite of either sign, and
+// still meet every slope the triangles alone meet.
+TEST_F(MeshGrid, LevelRaysAlongTheSlabOfARidgeMeetItsSlopes)
+{
+    constexpr int32_t side = 8;
+    Node* m = scene.Mesh(nullptr, (side + 1) * (side + 1), 2 * side * side);
+    mesh::Vertex* v = mesh::Vertices(m);
+    for (int32_t y = 0; y <= side; ++y)
+        for (int32_t x = 0; x <= side; ++x)
+            v[y * (side + 1) + x].position = Vec3{float(x), float(y), 0.0625f * (1 - std::abs(x - 4) / 4.0f)};
+    mesh::Triangle* t = mesh::Triangles(m);
+    for (int32_t y = 0, i = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x) {
+            const int32_t a = y * (side + 1) + x;
+            t[i++] = mesh::Triangle{{a, a + 1, a + side + 1}, {}};
+            t[i++] = mesh::Triangle{{a + side + 2, a + side + 1, a + 1}, {}};
+        }
+    ASSERT_EQ(PrepareMesh(m), 1);
+    ASSERT_EQ(FineGridCount(m), 1);
+    int mismatches = 0, hits = 0, ties = 0;
+    for (float z : {0.01f, 0.03f, 0.05f})
+        for (float dz : {0.0f, -0.0f})
+            for (int quadrant = 0; quadrant < 4; ++quadrant) {
+                const float sx = quadrant & 1 ? -1.0f : 1.0f, sy = quadrant & 2 ? -1.0f : 1.0f;
+                const Ray r = MakeRay(Vec3{4 - 12 * sx, 4 - 16 * sy, z}, Vec3{0.6f * sx, 0.8f * sy, dz});
+                const Hit want = BruteForce(m, r, kFar, &ties);
+                gTrace.nearest = kFar;
+                const double got = IntersectMesh(m, r);
+                hits += want.t > 0;
+                mismatches += got != want.t || (want.t > 0 && F<int32_t>(m, mesh::kHitTriangle) != want.triangle);
+                gTrace.nearest = kFar;
+                mismatches += (OccludeMesh(m, r) > 0) != (want.t > 0);
+            }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GE(hits, 12);  // the lowest rays start under a slope and leave the mesh before meeting one
 }
 
 TEST_F(MeshGrid, DamagedIndicesSwitchTheMeshOff)
