@@ -330,7 +330,7 @@ TEST_F(MeshGrid, LevelRaysAlongTheSlabOfARidgeMeetItsSlopes)
                 gTrace.nearest = kFar;
                 const double got = IntersectMesh(m, r);
                 hits += want.t > 0;
-                mismatches += got != want.t || (want.t > 0 && F<int32_t>(m, mesh::kHitTriangle) != want.triangle);
+                mismatches += got != want.t || (want.t > 0 && HitOf(m).triangle != want.triangle);
                 gTrace.nearest = kFar;
                 mismatches += (OccludeMesh(m, r) > 0) != (want.t > 0);
             }
