@@ -1,6 +1,5 @@
 #include "ZandRay/PictureBinding.h"
 
-#include <atomic>
 
 #include <cstring>
 
@@ -128,9 +127,7 @@ bool FetchMask(Node* c, MaskPicture* out)
     model::Picture* p = cached.get();
     if (!p || !pictures::PictureHasPixels(p))
         return false;
-    // Render threads stamp the same picture: the use counts are atomic.
-    const uint32_t use = std::atomic_ref<uint32_t>(pictures::Cache().useCounter).fetch_add(1, std::memory_order_relaxed);
-    std::atomic_ref<int32_t>(p->lastUse).store(static_cast<int32_t>(use), std::memory_order_relaxed);
+    pictures::StampUse(p);
     *out = MaskPicture{p->pixelKind, p->width, p->height, p->depth, p->pixels.get()};
     return true;
 }

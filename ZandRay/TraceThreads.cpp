@@ -4,6 +4,8 @@
 #include <new>
 #include <system_error>
 
+#include "pictures/PictureCache.h"
+
 namespace ray {
 
 TraceThreads::TraceThreads(int32_t count, std::function<void(int32_t)> work) : work_(std::move(work))
@@ -19,6 +21,8 @@ TraceThreads::TraceThreads(int32_t count, std::function<void(int32_t)> work) : w
             break;
         }
     }
+    // The pictures were looked up before: no thread stamps them while tracing.
+    pictures::HoldUseStamps(true);
     for (size_t t = 0; t < hits_.size(); ++t) {
         try {
             threads_.emplace_back([this, t] { Run(int32_t(t)); });
@@ -35,6 +39,7 @@ TraceStats TraceThreads::Join()
     for (std::thread& t : threads_)
         t.join();
     threads_.clear();
+    pictures::HoldUseStamps(false);
     return stats_;
 }
 

@@ -1,6 +1,6 @@
 // Threads that trace the prepared scene side by side, each with a state of
-// its own: hit records, mesh ray marks, CSG buffers (by its number) and
-// statistics.
+// its own: hit records, CSG buffers (by its number) and statistics. While
+// they run, sampling stamps no picture use.
 #pragma once
 
 #include <functional>

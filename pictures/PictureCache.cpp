@@ -1,6 +1,7 @@
 #include "pictures/PictureCache.h"
 
 #include <sys/mman.h>
+#include <atomic>
 
 #include <cstdint>
 #include <cstdio>
@@ -160,6 +161,20 @@ void FreePictures()
 void SortPicturesByUse() { model::SortList(&Cache().pictures, CompareLastUse, nullptr); }
 
 bool PictureHasPixels(const Picture* picture) { return picture && picture->pixels; }
+
+namespace {
+std::atomic<bool> stampsHeld{false};
+}
+
+void StampUse(Picture* picture)
+{
+    if (stampsHeld.load(std::memory_order_relaxed))
+        return;
+    PictureCache& cache = Cache();
+    picture->lastUse = static_cast<int32_t>(cache.useCounter++);
+}
+
+void HoldUseStamps(bool hold) { stampsHeld.store(hold, std::memory_order_relaxed); }
 
 const char* StatusText(int32_t status, char* buffer, size_t size)
 {

@@ -31,6 +31,13 @@ void FreePictures();
 void SortPicturesByUse();
 bool PictureHasPixels(const Picture* picture);
 
+// Marks the picture as the one used last (eviction frees the least recently
+// used first). While stamps are held nothing is marked: a render on several
+// threads looks all its pictures up before it starts, and threads writing one
+// shared counter at every sample would wait on each other.
+void StampUse(Picture* picture);
+void HoldUseStamps(bool hold);
+
 // Log text for a failure status (the part after "name: ").
 const char* StatusText(int32_t status, char* buffer, size_t size);
 

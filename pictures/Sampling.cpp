@@ -1,7 +1,6 @@
 #include "pictures/Sampling.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -16,13 +15,6 @@ constexpr int32_t kMirrorX = 0x4, kMirrorY = 0x8;
 
 BackgroundGradient gradient{};
 SkyFunction skyFunction = nullptr;
-
-// Render threads sample the same pictures: the use counts are atomic.
-void Stamp(Picture* picture)
-{
-    const uint32_t use = std::atomic_ref<uint32_t>(Cache().useCounter).fetch_add(1, std::memory_order_relaxed);
-    std::atomic_ref<int32_t>(picture->lastUse).store(static_cast<int32_t>(use), std::memory_order_relaxed);
-}
 
 uint32_t PaletteAt(const Picture* picture, uint32_t index)
 {
@@ -88,25 +80,25 @@ int32_t Cell(int32_t size, double fraction) { return std::clamp(int32_t(size * f
 
 uint32_t FetchRGB32(Picture* picture, int32_t column, int32_t row)
 {
-    Stamp(picture);
+    StampUse(picture);
     return reinterpret_cast<const uint32_t*>(picture->pixels.get())[size_t(row) * picture->width + column] & 0xffffff;
 }
 
 uint32_t FetchRGB12(Picture* picture, int32_t column, int32_t row)
 {
-    Stamp(picture);
+    StampUse(picture);
     return Expand12(reinterpret_cast<const uint16_t*>(picture->pixels.get())[size_t(row) * picture->width + column]);
 }
 
 uint32_t FetchPlanes(Picture* picture, int32_t column, int32_t row)
 {
-    Stamp(picture);
+    StampUse(picture);
     return PlanesValue(picture, column, row, false);
 }
 
 uint32_t FetchIndexed(Picture* picture, int32_t column, int32_t row)
 {
-    Stamp(picture);
+    StampUse(picture);
     return PaletteAt(picture, picture->pixels.get()[size_t(row) * picture->width + column]);
 }
 
