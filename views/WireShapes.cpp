@@ -133,8 +133,8 @@ auto& gGridTables = *new std::map<GridKey, std::vector<uint16_t>>;
 std::vector<uint16_t>* GridTable(const Grid& g, const bool* skip, int32_t limit)
 {
     GridKey key{g.columns, g.rows, limit, g.open, 0};
-    for (int32_t k = 0; k < g.rows; ++k)
-        key.skip |= uint64_t{skip[k]} << k;
+    for (int32_t k = std::min(g.rows, kMaxSamples) - 1; k >= 0; --k)
+        key.skip = key.skip << 1 | uint64_t{skip[k]};
     // Wires are built on several threads at once: each remembers its last grid.
     thread_local GridKey lastKey;
     thread_local std::vector<uint16_t>* lastTable = nullptr;
