@@ -1,6 +1,8 @@
 #include "views/Markers.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 #include "views/NibbleDriver.h"
 
@@ -42,15 +44,34 @@ void FlagRect(MarkList* list, int32_t a[2], int32_t b[2], bool on)
 
 void DrawMarks(ViewInfo* view, MarkList* list, bool bySelection)
 {
-    // An editor draws tens of thousands a frame: a nibble view gets each
-    // square straight into its buffer, without DrawMarker's dispatch.
+    auto code = [bySelection](const MarkEntry& e) { return !bySelection || (e.flags & kMarkSelected) ? 2 : 0; };
     NibbleBuffer* const buffer = NibbleViewBuffer(view);
-    ForEachUsed(list, [&](MarkEntry* e) {
-        const int32_t code = !bySelection || (e->flags & kMarkSelected) ? 2 : 0;
-        if (buffer)
-            NibbleSquare(buffer, e->x, e->y, kMarkerRadius, code);
-        else
-            DrawMarker(view, e->x, e->y, code);
+    if (!buffer) {
+        ForEachUsed(list, [&](MarkEntry* e) { DrawMarker(view, e->x, e->y, code(*e)); });
+        return;
+    }
+    // An editor draws tens of thousands a frame: a nibble view gets each
+    // square straight into its buffer, without DrawMarker's dispatch, and
+    // many of them on every core, each core a run of blocks.
+    if (MarkCount(list) < kNibbleSpreadWork) {
+        ForEachUsed(list, [&](MarkEntry* e) { NibbleSquare(buffer, e->x, e->y, kMarkerRadius, code(*e)); });
+        return;
+    }
+    std::vector<const MarkBlock*> blocks;
+    for (const MarkBlock* b = First(list); b; b = Next(b))
+        blocks.push_back(b);
+    const size_t pieces = NibbleSpreadPieces();
+    NibbleSpread(buffer, pieces, [&](size_t p, NibbleBuffer* into) {
+        int64_t low = INT32_MAX, high = INT32_MIN;
+        for (size_t k = blocks.size() * p / pieces; k < blocks.size() * (p + 1) / pieces; ++k)
+            for (int32_t i = 0; i < blocks[k]->used; ++i) {
+                const MarkEntry& e = blocks[k]->entries[i];
+                NibbleSquare(into, e.x, e.y, kMarkerRadius, code(e));
+                low = std::min<int64_t>(low, e.y), high = std::max<int64_t>(high, e.y);
+            }
+        // Rows of the squares, kept inside the 32 bits of NibbleRows.
+        return NibbleRows{static_cast<int32_t>(std::max<int64_t>(low - kMarkerRadius, INT32_MIN)),
+                          static_cast<int32_t>(std::min<int64_t>(high + kMarkerRadius, INT32_MAX))};
     });
 }
 
