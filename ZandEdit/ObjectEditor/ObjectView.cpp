@@ -141,6 +141,7 @@ void PaintObjectView(views::ViewInfo* view, void* argument)
     const ObjectEditorSettings& set = st.settings;
     const bool perspective = EditorViewKind() == views::kViewCamera;
     views::ProjectScene(object);
+    views::ClipScene(object, &view->viewport);
     for (model::Node* n = object->shapes.first; n; n = n->next) {
         auto* shape = static_cast<ShapeNode*>(n);
         Wire* w = shape->wire;
