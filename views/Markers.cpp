@@ -4,6 +4,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/kernel/Parallel.h"
 #include "views/NibbleDriver.h"
 
 namespace views {
@@ -75,6 +76,18 @@ void DrawMarks(ViewInfo* view, MarkList* list, bool bySelection)
     });
 }
 
+// An empty block at the list's end; null without memory.
+MarkBlock* AddBlock(MarkList* list)
+{
+    auto* b = static_cast<MarkBlock*>(model::MemAlloc(&list->pool, sizeof(MarkBlock)));
+    if (!b)
+        return nullptr;
+    model::InitNode(b, 0, sizeof(MarkBlock));
+    b->capacity = kMarkBlockCapacity;
+    model::ListAddTail(&list->blocks, b);
+    return b;
+}
+
 // One drawing of the band: exclusive-or in layer 2, nothing cleared.
 void DrawBand(ViewInfo* view, const int32_t start[2], const int32_t end[2])
 {
@@ -90,14 +103,8 @@ int MarkAdd(MarkList* list, const int32_t* pixel, void* item, int32_t kind, doub
     MarkBlock* b = list->fill ? list->fill : First(list);
     while (b && b->used >= b->capacity)
         b = Next(b);
-    if (!b) {
-        b = static_cast<MarkBlock*>(model::MemAlloc(&list->pool, sizeof(MarkBlock)));
-        if (!b)
-            return 0;
-        model::InitNode(b, 0, sizeof(MarkBlock));
-        b->capacity = kMarkBlockCapacity;
-        model::ListAddTail(&list->blocks, b);
-    }
+    if (!b && !(b = AddBlock(list)))
+        return 0;
     MarkEntry& e = b->entries[b->used++];
     if (pixel)
         e.x = pixel[0], e.y = pixel[1];
@@ -105,6 +112,39 @@ int MarkAdd(MarkList* list, const int32_t* pixel, void* item, int32_t kind, doub
     e.item = item;
     e.parameter = static_cast<float>(parameter);
     list->fill = b;
+    return 1;
+}
+
+int MarkAddMany(MarkList* list, int32_t count, const std::function<void(int32_t, int32_t, MarkEntry*)>& fill)
+{
+    // The runs of free slots the markers go to, as MarkAdd would take them;
+    // blocks are added as needed.
+    struct Run {
+        MarkBlock* block;
+        int32_t first;  // of the markers
+    };
+    std::vector<Run> runs;
+    MarkBlock* b = list->fill ? list->fill : First(list);
+    for (int32_t placed = 0; placed < count;) {
+        while (b && b->used >= b->capacity)
+            b = Next(b);
+        if (!b && !(b = AddBlock(list)))
+            return 0;  // blocks added so far stay, empty
+        runs.push_back({b, placed});
+        placed += std::min(count - placed, b->capacity - b->used);
+        b = Next(b);
+    }
+    auto size = [&](size_t k) { return (k + 1 < runs.size() ? runs[k + 1].first : count) - runs[k].first; };
+    auto each = [&](size_t k) { fill(runs[k].first, size(k), runs[k].block->entries + runs[k].block->used); };
+    if (count >= kNibbleSpreadWork)
+        kernel::ParallelFor(runs.size(), 4, each);
+    else
+        for (size_t k = 0; k < runs.size(); ++k)
+            each(k);
+    for (size_t k = 0; k < runs.size(); ++k)
+        runs[k].block->used += size(k);
+    if (!runs.empty())
+        list->fill = runs.back().block;
     return 1;
 }
 
