@@ -273,8 +273,10 @@ int ClassifyBox(const ObjectNode* object, int state)
 
 namespace {
 
-// From this many points or edges a wire on its own is projected or clipped
-// on every core, in pieces of kWirePiece.
+// From this many points or edges a wire on its own, or a scene's wires, are
+// projected or clipped on every core (a large wire in pieces of kWirePiece):
+// each point or edge costs about as much as a pixel, and an editor redraws
+// them on every step of a drag.
 constexpr int64_t kLargeWire = 1 << 15;
 constexpr int32_t kWirePiece = 1 << 12;
 
@@ -287,19 +289,19 @@ struct WireBatch {
         (n >= kLargeWire ? large : wires).push_back(w);
         work += n;
     }
-    // A world's worth runs on every core (a large wire in pieces, the others
-    // a wire a core), fewer on this thread.
+    // From kLargeWire points or edges on every core (a large wire in pieces,
+    // the others a wire a core); fewer on this thread.
     void Run(void (*each)(Wire*, const Viewport*), void (*inPieces)(Wire*, const Viewport*),
              const Viewport* vp) const
     {
         for (Wire* w : large)
             inPieces(w, vp);
-        if (work < kParallelWirePoints) {
+        if (work < kLargeWire) {
             for (Wire* w : wires)
                 each(w, vp);
             return;
         }
-        kernel::ParallelFor(wires.size(), 4, [&](size_t i) { each(wires[i], vp); });
+        kernel::ParallelFor(wires.size(), 1, [&](size_t i) { each(wires[i], vp); });
     }
 };
 
@@ -358,7 +360,7 @@ void ClipScene(ObjectNode* first, const Viewport* viewport)
 {
     WireBatch batch;
     CollectClipping(first, &batch);
-    if (batch.work >= kParallelWirePoints || !batch.large.empty())
+    if (batch.work >= kLargeWire)
         batch.Run(ClipWireSegments, ClipWireInPieces, viewport);
 }
 

@@ -18,7 +18,7 @@ using Clock = std::chrono::steady_clock;
 // A worker that has finished a loop watches for the next one this long
 // before it sleeps: an editor frame runs several loops in a row, and waking a
 // sleeping thread costs more than most of them.
-constexpr auto kWatch = std::chrono::microseconds(100);
+constexpr auto kWatch = std::chrono::microseconds(500);
 
 void Pause()
 {
