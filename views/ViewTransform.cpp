@@ -280,6 +280,17 @@ namespace {
 constexpr int64_t kLargeWire = 1 << 15;
 constexpr int32_t kWirePiece = 1 << 12;
 
+// f(k, from, end) for each piece k of kWirePiece items (from..end - 1) of
+// 0..count - 1, on every core.
+template <typename F>
+void ForPieces(int32_t count, F&& f)
+{
+    kernel::ParallelFor(static_cast<size_t>(count / kWirePiece + 1), 1, [&](size_t k) {
+        const auto from = static_cast<int32_t>(k) * kWirePiece;
+        f(k, from, std::min(count, from + kWirePiece));
+    });
+}
+
 // Wires still to be projected or clipped, and their points or edges.
 struct WireBatch {
     std::vector<Wire*> wires, large;
@@ -346,11 +357,7 @@ void ProjectScene(ObjectNode* first)
     WireBatch batch;
     CollectProjection(first, 2, &batch);
     auto inPieces = [](Wire* w, const Viewport*) {
-        const int32_t points = PointsOf(w);
-        kernel::ParallelFor(static_cast<size_t>(points / kWirePiece + 1), 1, [&](size_t k) {
-            const auto from = static_cast<int32_t>(k) * kWirePiece;
-            ProjectPoints(w, from, std::min(points, from + kWirePiece));
-        });
+        ForPieces(PointsOf(w), [w](size_t, int32_t from, int32_t end) { ProjectPoints(w, from, end); });
         SetProjected(w);
     };
     batch.Run([](Wire* w, const Viewport*) { ProjectWire(w); }, inPieces, nullptr);
@@ -524,10 +531,7 @@ void ClipWireInPieces(Wire* wire, const Viewport* vp)
     // copied after the pieces before it: the segments of ClipWireSegments.
     PixelTable& table = ThreadTable();
     const int32_t points = TablePoints(wire);
-    kernel::ParallelFor(static_cast<size_t>(points / kWirePiece + 1), 1, [&](size_t k) {
-        const auto from = static_cast<int32_t>(k) * kWirePiece;
-        FillPixels(table, wire, vp, from, std::min(points, from + kWirePiece));
-    });
+    ForPieces(points, [&](size_t, int32_t from, int32_t end) { FillPixels(table, wire, vp, from, end); });
     EndPixels(table, points);
     static thread_local std::vector<int16_t> own;
     const int32_t edges = wire->edgeCount;
@@ -535,11 +539,9 @@ void ClipWireInPieces(Wire* wire, const Viewport* vp)
     int16_t* const scratch = own.data();  // this thread's, for the workers too
     const auto pieces = static_cast<size_t>(edges / kWirePiece + 1);
     std::vector<int32_t> made(pieces + 1, 0);
-    kernel::ParallelFor(pieces, 1, [&](size_t k) {
-        const auto from = static_cast<int32_t>(k) * kWirePiece;
+    ForPieces(edges, [&](size_t k, int32_t from, int32_t end) {
         int16_t* start = scratch + 4 * static_cast<size_t>(from);
-        made[k + 1] = static_cast<int32_t>(
-            (ClipEdges(table, wire, vp, from, std::min(edges, from + kWirePiece), start) - start) / 4);
+        made[k + 1] = static_cast<int32_t>((ClipEdges(table, wire, vp, from, end, start) - start) / 4);
     });
     for (size_t k = 0; k < pieces; ++k)
         made[k + 1] += made[k];
