@@ -255,20 +255,23 @@ void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
 
 void NibbleSegmentLists(NibbleBuffer* b, const NibbleSegmentList* lists, size_t count)
 {
-    // Where each list starts among all segments.
-    std::vector<int64_t> start(count + 1, 0);
+    auto size = [](const NibbleSegmentList& l) { return l.segments && l.count > 0 ? l.count : 0; };
+    int64_t total = 0;
     bool toggles = false;
     for (size_t i = 0; i < count; ++i) {
-        start[i + 1] = start[i] + (lists[i].segments && lists[i].count > 0 ? lists[i].count : 0);
+        total += size(lists[i]);
         toggles = toggles || (lists[i].code & kXor);
     }
-    const int64_t total = start[count];
     if (total < kNibbleSpreadWork || toggles) {
         const Canvas canvas(b);
         for (size_t i = 0; i < count; ++i)
-            DrawList(canvas, lists[i], 0, static_cast<int32_t>(start[i + 1] - start[i]));
+            DrawList(canvas, lists[i], 0, size(lists[i]));
         return;
     }
+    // Where each list starts among all segments.
+    std::vector<int64_t> start(count + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        start[i + 1] = start[i] + size(lists[i]);
     // Piece p draws the segments from p * total / pieces on, across lists.
     const auto pieces = static_cast<int64_t>(NibbleSpreadPieces());
     NibbleSpread(b, static_cast<size_t>(pieces), [&](size_t p, NibbleBuffer* into) {
