@@ -75,12 +75,22 @@ void NibbleClear(NibbleBuffer* b, int32_t mask)
     const uint32_t nibble = 15u - static_cast<uint32_t>(mask & kLayerMask);
     const uint32_t keep = (nibble | nibble << 4) * 0x01010101u;
     const size_t words = static_cast<size_t>(b->width) * b->height / 8;
-    for (size_t i = 0; i < words; ++i) {
-        uint32_t w;
-        std::memcpy(&w, b->pixels + 4 * i, 4);
-        w &= keep;
-        std::memcpy(b->pixels + 4 * i, &w, 4);
+    auto clear = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            uint32_t w;
+            std::memcpy(&w, b->pixels + 4 * i, 4);
+            w &= keep;
+            std::memcpy(b->pixels + 4 * i, &w, 4);
+        }
+    };
+    // A view's worth (every frame clears a layer) on every core.
+    constexpr size_t kPiece = 1 << 14;
+    if (words < 4 * kPiece) {
+        clear(0, words);
+        return;
     }
+    kernel::ParallelFor((words + kPiece - 1) / kPiece, 1,
+                        [&](size_t k) { clear(k * kPiece, std::min(words, (k + 1) * kPiece)); });
 }
 
 void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)

@@ -113,6 +113,27 @@ TEST_F(NibbleTest, ClearRemovesOnlyTheMaskedLayers)
     EXPECT_EQ(Count(1) + Count(2) + Count(4), 0);
 }
 
+// A view's worth of pixels (cleared on every core) against clearing each
+// nibble alone, for every mask.
+TEST(Nibble, LargeClearsKeepTheOtherLayers)
+{
+    model::Pool pool;
+    NibbleBuffer b;
+    ASSERT_EQ(NibbleAlloc(&b, &pool, 1024, 600), 1);
+    const size_t bytes = 1024 * 600 / 2;
+    std::srand(77);
+    for (int32_t mask = 0; mask < 8; ++mask) {
+        for (size_t i = 0; i < bytes; ++i)
+            b.pixels[i] = static_cast<uint8_t>(std::rand());
+        std::vector<uint8_t> expected(b.pixels, b.pixels + bytes);
+        for (uint8_t& byte : expected)
+            byte &= static_cast<uint8_t>(~(mask << 4 | mask));
+        NibbleClear(&b, mask);
+        ASSERT_EQ(std::vector<uint8_t>(b.pixels, b.pixels + bytes), expected) << "mask " << mask;
+    }
+    NibbleFree(&b, &pool);
+}
+
 TEST_F(NibbleTest, NothingIsWrittenOutsideTheBuffer)
 {
     const std::vector<uint8_t> before = Snapshot();
