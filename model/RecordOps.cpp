@@ -1,6 +1,9 @@
 #include "model/RecordOps.h"
 
+#include <vector>
+
 #include "model/Services.h"
+#include "platform/kernel/Parallel.h"
 
 namespace model {
 namespace {
@@ -129,14 +132,36 @@ void MoveObject(ObjectNode* o, const Mat4* m, bool onlyMarked)
     }
 }
 
-void TransformObjects(ObjectNode* first, const Mat4* m)
+// The marked objects of the tree, and about how many points they hold.
+void CollectMarked(ObjectNode* first, std::vector<ObjectNode*>* marked, int64_t* points)
 {
     for (ObjectNode* o = first; o; o = NextObject(o)) {
         Wire* w = o->wire;
-        if (w && (w->flags & kWireMarked))
-            MoveObject(o, m, true);
-        TransformObjects(FirstObject(o->subObjects), m);
+        if (w && (w->flags & kWireMarked)) {
+            marked->push_back(o);
+            for (ShapeNode* s = FirstShape(o); s; s = NextShape(s))
+                *points += (s->kind & 0xffff) == kShapeMesh && Fits(s, sizeof(TriangleMesh))
+                               ? static_cast<TriangleMesh*>(s)->vertexCount
+                               : 1;
+        }
+        CollectMarked(FirstObject(o->subObjects), marked, points);
     }
+}
+
+// Objects move independently of each other: a world's worth of points is
+// moved on every core, an object a core.
+void TransformObjects(ObjectNode* first, const Mat4* m)
+{
+    std::vector<ObjectNode*> marked;
+    int64_t points = 0;
+    CollectMarked(first, &marked, &points);
+    constexpr int64_t kParallelPoints = 1 << 15;
+    if (points < kParallelPoints) {
+        for (ObjectNode* o : marked)
+            MoveObject(o, m, true);
+        return;
+    }
+    kernel::ParallelFor(marked.size(), 1, [&](size_t i) { MoveObject(marked[i], m, true); });
 }
 
 } // namespace

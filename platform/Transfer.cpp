@@ -11,6 +11,7 @@
 
 #include "platform/Gdi.h"
 #include "platform/Window.h"
+#include "platform/kernel/Parallel.h"
 
 namespace platform {
 
@@ -128,10 +129,33 @@ bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* 
     Surface& d = *dst->target;
     std::vector<uint32_t> scratch(useSource ? std::max(1, src->width) : 0);
     std::vector<uint32_t> line;
+    // A plain copy from a source that copies its own spans (a decoded DIB, a
+    // view's blit) touches each destination row alone: a large one is copied
+    // on every core, bands of rows at a time.
+    const bool plain = unit && code == 0xCC && src->copyTo && !dst->monochrome;
+    auto plainRows = [&](const win::RECT& r, int from, int to) {
+        const int s0 = sx + (r.left - left), n = r.right - r.left;
+        const int lo = std::max(0, -s0), hi = std::min(n, src->width - s0);
+        for (int py = from; py < to; ++py) {
+            const int syy = sy + (py - top);
+            if (lo < hi && syy >= 0 && syy < src->height)
+                src->copyTo(syy, s0 + lo, hi - lo, d.row(py) + r.left + lo);
+        }
+    };
+    constexpr int64_t kParallelPixels = 1 << 18;
+    constexpr int kBandRows = 16;
     for (const win::RECT& c : dst->clip.rects()) {
         win::RECT r = RectIntersect(RectIntersect(c, area), d.bounds());
         if (RectEmpty(r))
             continue;
+        if (plain && int64_t{r.right - r.left} * (r.bottom - r.top) >= kParallelPixels) {
+            const int bands = (r.bottom - r.top + kBandRows - 1) / kBandRows;
+            kernel::ParallelFor(static_cast<size_t>(bands), 1, [&](size_t k) {
+                const int from = r.top + static_cast<int>(k) * kBandRows;
+                plainRows(r, from, std::min<int>(r.bottom, from + kBandRows));
+            });
+            continue;
+        }
         for (int py = r.top; py < r.bottom; ++py) {
             uint32_t* drow = d.row(py) + r.left;
             int n = r.right - r.left;
@@ -142,16 +166,16 @@ bool TransferPixels(win::HDC dst, int x, int y, int w, int h, const SourceRows* 
             int syy = unit ? sy + (py - top) : mapY[py - top];
             if (syy < 0 || syy >= src->height)
                 continue;
+            if (plain) {
+                plainRows(r, py, py + 1);
+                continue;
+            }
             if (unit) {
                 // Columns of the source outside it are left out.
                 int s0 = sx + (r.left - left);
                 int lo = std::max(0, -s0), hi = std::min(n, src->width - s0);
                 if (lo >= hi)
                     continue;
-                if (code == 0xCC && src->copyTo && !dst->monochrome) {
-                    src->copyTo(syy, s0 + lo, hi - lo, drow + lo);
-                    continue;
-                }
                 if (const uint32_t* srow = src->row(syy, scratch.data()))  // null: a row the caller did not supply
                     CombineRow(code, pattern, srow + s0 + lo, drow + lo, hi - lo, dst->monochrome);
                 continue;

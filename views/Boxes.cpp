@@ -1,6 +1,8 @@
 // Bounding boxes of wires, objects and scenes.
 #include <cmath>
+#include <vector>
 
+#include "platform/kernel/Parallel.h"
 #include "views/EditorView.h"
 
 namespace views {
@@ -90,19 +92,55 @@ int ObjectBox(ObjectNode* object, float origin[3], float size[3], double factor)
     return 1;
 }
 
-void ObjectBoxes(ObjectNode* first, float min[3], float max[3], double factor)
+namespace {
+
+// The tree's objects in the order the boxes walk them, and their points.
+void Collect(ObjectNode* first, std::vector<ObjectNode*>* objects, int64_t* points)
 {
     for (ObjectNode* o = first; o; o = static_cast<ObjectNode*>(o->next.get())) {
-        Box box;
-        OwnBox(o, &box);
+        objects->push_back(o);
+        for (model::Node* n = o->shapes.first; n; n = n->next)
+            if (const model::Wire* w = static_cast<model::ShapeNode*>(n)->wire)
+                *points += w->pointCount;
+        Collect(static_cast<ObjectNode*>(o->subObjects.first.get()), objects, points);
+    }
+}
+
+// own[next] is the own box of the next object of the walk.
+void Boxes(ObjectNode* first, float min[3], float max[3], double factor, const Box* own, size_t* next)
+{
+    for (ObjectNode* o = first; o; o = static_cast<ObjectNode*>(o->next.get())) {
+        Box box = own[(*next)++];
         Grow(box.min, box.max, factor);
-        ObjectBoxes(static_cast<ObjectNode*>(o->subObjects.first.get()), box.min, box.max, factor);
+        Boxes(static_cast<ObjectNode*>(o->subObjects.first.get()), box.min, box.max, factor, own, next);
         if (Valid(box.min, box.max)) {
             Store(o, box);
             AddPoint(min, max, box.min);
             AddPoint(min, max, box.max);
         }
     }
+}
+
+} // namespace
+
+void ObjectBoxes(ObjectNode* first, float min[3], float max[3], double factor)
+{
+    // The objects' own boxes first, on every core for a world's worth of
+    // points (each is a minimum and maximum, the same in any order), then
+    // the walk that grows and nests them.
+    std::vector<ObjectNode*> objects;
+    int64_t points = 0;
+    Collect(first, &objects, &points);
+    std::vector<Box> own(objects.size());
+    auto each = [&](size_t i) { OwnBox(objects[i], &own[i]); };
+    constexpr int64_t kParallelPoints = 1 << 15;
+    if (points >= kParallelPoints)
+        kernel::ParallelFor(objects.size(), 1, each);
+    else
+        for (size_t i = 0; i < objects.size(); ++i)
+            each(i);
+    size_t next = 0;
+    Boxes(first, min, max, factor, own.data(), &next);
 }
 
 void SceneBox(const GlobalNode* scene, float origin[3], float size[3])

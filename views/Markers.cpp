@@ -1,7 +1,10 @@
 #include "views/Markers.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
+#include "platform/kernel/Parallel.h"
 #include "views/NibbleDriver.h"
 
 namespace views {
@@ -42,16 +45,47 @@ void FlagRect(MarkList* list, int32_t a[2], int32_t b[2], bool on)
 
 void DrawMarks(ViewInfo* view, MarkList* list, bool bySelection)
 {
-    // An editor draws tens of thousands a frame: a nibble view gets each
-    // square straight into its buffer, without DrawMarker's dispatch.
+    auto code = [bySelection](const MarkEntry& e) { return !bySelection || (e.flags & kMarkSelected) ? 2 : 0; };
     NibbleBuffer* const buffer = NibbleViewBuffer(view);
-    ForEachUsed(list, [&](MarkEntry* e) {
-        const int32_t code = !bySelection || (e->flags & kMarkSelected) ? 2 : 0;
-        if (buffer)
-            NibbleSquare(buffer, e->x, e->y, kMarkerRadius, code);
-        else
-            DrawMarker(view, e->x, e->y, code);
+    if (!buffer) {
+        ForEachUsed(list, [&](MarkEntry* e) { DrawMarker(view, e->x, e->y, code(*e)); });
+        return;
+    }
+    // An editor draws tens of thousands a frame: a nibble view gets each
+    // square straight into its buffer, without DrawMarker's dispatch, and
+    // many of them on every core, each core a run of blocks.
+    if (MarkCount(list) < kNibbleSpreadWork) {
+        ForEachUsed(list, [&](MarkEntry* e) { NibbleSquare(buffer, e->x, e->y, kMarkerRadius, code(*e)); });
+        return;
+    }
+    std::vector<const MarkBlock*> blocks;
+    for (const MarkBlock* b = First(list); b; b = Next(b))
+        blocks.push_back(b);
+    const size_t pieces = NibbleSpreadPieces();
+    NibbleSpread(buffer, pieces, [&](size_t p, NibbleBuffer* into) {
+        int64_t low = INT32_MAX, high = INT32_MIN;
+        for (size_t k = blocks.size() * p / pieces; k < blocks.size() * (p + 1) / pieces; ++k)
+            for (int32_t i = 0; i < blocks[k]->used; ++i) {
+                const MarkEntry& e = blocks[k]->entries[i];
+                NibbleSquare(into, e.x, e.y, kMarkerRadius, code(e));
+                low = std::min<int64_t>(low, e.y), high = std::max<int64_t>(high, e.y);
+            }
+        // Rows of the squares, kept inside the 32 bits of NibbleRows.
+        return NibbleRows{static_cast<int32_t>(std::max<int64_t>(low - kMarkerRadius, INT32_MIN)),
+                          static_cast<int32_t>(std::min<int64_t>(high + kMarkerRadius, INT32_MAX))};
     });
+}
+
+// An empty block at the list's end; null without memory.
+MarkBlock* AddBlock(MarkList* list)
+{
+    auto* b = static_cast<MarkBlock*>(model::MemAlloc(&list->pool, sizeof(MarkBlock)));
+    if (!b)
+        return nullptr;
+    model::InitNode(b, 0, sizeof(MarkBlock));
+    b->capacity = kMarkBlockCapacity;
+    model::ListAddTail(&list->blocks, b);
+    return b;
 }
 
 // One drawing of the band: exclusive-or in layer 2, nothing cleared.
@@ -69,14 +103,8 @@ int MarkAdd(MarkList* list, const int32_t* pixel, void* item, int32_t kind, doub
     MarkBlock* b = list->fill ? list->fill : First(list);
     while (b && b->used >= b->capacity)
         b = Next(b);
-    if (!b) {
-        b = static_cast<MarkBlock*>(model::MemAlloc(&list->pool, sizeof(MarkBlock)));
-        if (!b)
-            return 0;
-        model::InitNode(b, 0, sizeof(MarkBlock));
-        b->capacity = kMarkBlockCapacity;
-        model::ListAddTail(&list->blocks, b);
-    }
+    if (!b && !(b = AddBlock(list)))
+        return 0;
     MarkEntry& e = b->entries[b->used++];
     if (pixel)
         e.x = pixel[0], e.y = pixel[1];
@@ -84,6 +112,39 @@ int MarkAdd(MarkList* list, const int32_t* pixel, void* item, int32_t kind, doub
     e.item = item;
     e.parameter = static_cast<float>(parameter);
     list->fill = b;
+    return 1;
+}
+
+int MarkAddMany(MarkList* list, int32_t count, const std::function<void(int32_t, int32_t, MarkEntry*)>& fill)
+{
+    // The runs of free slots the markers go to, as MarkAdd would take them;
+    // blocks are added as needed.
+    struct Run {
+        MarkBlock* block;
+        int32_t first;  // of the markers
+    };
+    std::vector<Run> runs;
+    MarkBlock* b = list->fill ? list->fill : First(list);
+    for (int32_t placed = 0; placed < count;) {
+        while (b && b->used >= b->capacity)
+            b = Next(b);
+        if (!b && !(b = AddBlock(list)))
+            return 0;  // blocks added so far stay, empty
+        runs.push_back({b, placed});
+        placed += std::min(count - placed, b->capacity - b->used);
+        b = Next(b);
+    }
+    auto size = [&](size_t k) { return (k + 1 < runs.size() ? runs[k + 1].first : count) - runs[k].first; };
+    auto each = [&](size_t k) { fill(runs[k].first, size(k), runs[k].block->entries + runs[k].block->used); };
+    if (count >= kNibbleSpreadWork)
+        kernel::ParallelFor(runs.size(), 4, each);
+    else
+        for (size_t k = 0; k < runs.size(); ++k)
+            each(k);
+    for (size_t k = 0; k < runs.size(); ++k)
+        runs[k].block->used += size(k);
+    if (!runs.empty())
+        list->fill = runs.back().block;
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "model/Node.h"
 #include "model/Pool.h"
@@ -37,6 +38,11 @@ struct MarkList {
 
 // Appends a marker; the flags of a reused slot are kept. 0 without memory.
 int MarkAdd(MarkList* list, const int32_t* pixel, void* item, int32_t kind, double parameter);
+// Appends count markers at once, on every core for many: fill(first, n,
+// entries) sets the pixel, item, kind and parameter of markers first ..
+// first + n - 1, entries[0] being marker first; the flags of reused slots are
+// kept. 0 without memory (then none is added).
+int MarkAddMany(MarkList* list, int32_t count, const std::function<void(int32_t, int32_t, MarkEntry*)>& fill);
 // The same with an integer in the item slot and parameter 0.
 int MarkAddInt(MarkList* list, const int32_t* pixel, intptr_t item, int32_t kind);
 // Frees every block but the first, empties it and clears all its flags.

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/kernel/Parallel.h"
 
 namespace views {
 
@@ -70,12 +75,22 @@ void NibbleClear(NibbleBuffer* b, int32_t mask)
     const uint32_t nibble = 15u - static_cast<uint32_t>(mask & kLayerMask);
     const uint32_t keep = (nibble | nibble << 4) * 0x01010101u;
     const size_t words = static_cast<size_t>(b->width) * b->height / 8;
-    for (size_t i = 0; i < words; ++i) {
-        uint32_t w;
-        std::memcpy(&w, b->pixels + 4 * i, 4);
-        w &= keep;
-        std::memcpy(b->pixels + 4 * i, &w, 4);
+    auto clear = [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            uint32_t w;
+            std::memcpy(&w, b->pixels + 4 * i, 4);
+            w &= keep;
+            std::memcpy(b->pixels + 4 * i, &w, 4);
+        }
+    };
+    // A view's worth (every frame clears a layer) on every core.
+    constexpr size_t kPiece = 1 << 14;
+    if (words < 4 * kPiece) {
+        clear(0, words);
+        return;
     }
+    kernel::ParallelFor((words + kPiece - 1) / kPiece, 1,
+                        [&](size_t k) { clear(k * kPiece, std::min(words, (k + 1) * kPiece)); });
 }
 
 void NibblePoint(NibbleBuffer* b, int32_t x, int32_t y, int32_t code)
@@ -194,11 +209,36 @@ template <bool Toggle, bool Dotted>
 // looking repeats up costs more than drawing the short lines of a dense wire
 // again.
 template <bool Toggle, bool Dotted>
-void Segments(NibbleBuffer* b, const int16_t* segments, int32_t count, uint8_t bit)
+void Segments(const Canvas& canvas, const int16_t* segments, int32_t count, uint8_t bit)
 {
-    const Canvas canvas(b);
     for (const int16_t* s = segments; s < segments + 4 * count; s += 4)
         Line<Toggle, Dotted>(canvas, s[0], s[1], s[2], s[3], bit);
+}
+
+// Segments first..first + count - 1 of the list.
+void DrawList(const Canvas& c, const NibbleSegmentList& list, int32_t first, int32_t count)
+{
+    const uint8_t bit = LayerBit(1, list.code);
+    if (!list.segments || count <= 0 || !bit)
+        return;
+    const int16_t* s = list.segments + 4 * static_cast<ptrdiff_t>(first);
+    switch (list.code & (kXor | kDotted)) {
+    case 0: Segments<false, false>(c, s, count, bit); break;
+    case kDotted: Segments<false, true>(c, s, count, bit); break;
+    case kXor: Segments<true, false>(c, s, count, bit); break;
+    default: Segments<true, true>(c, s, count, bit); break;
+    }
+}
+
+// The rows the segments reach (some may lie outside the buffer).
+NibbleRows RowsOf(const int16_t* s, int32_t count)
+{
+    int32_t low = INT16_MAX, high = INT16_MIN;
+    for (int32_t i = 0; i < count; ++i, s += 4) {
+        low = std::min(low, std::min<int32_t>(s[1], s[3]));
+        high = std::max(high, std::max<int32_t>(s[1], s[3]));
+    }
+    return {low, high};
 }
 
 } // namespace
@@ -219,17 +259,139 @@ void NibbleLine(NibbleBuffer* b, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
 
 void NibbleSegments(NibbleBuffer* b, const model::Wire* wire, int32_t code)
 {
-    if (!wire->segments)
-        return;
-    const uint8_t bit = LayerBit(1, code);
-    if (!bit)
-        return;
-    switch (code & (kXor | kDotted)) {
-    case 0: Segments<false, false>(b, wire->segments, wire->segmentCount, bit); break;
-    case kDotted: Segments<false, true>(b, wire->segments, wire->segmentCount, bit); break;
-    case kXor: Segments<true, false>(b, wire->segments, wire->segmentCount, bit); break;
-    default: Segments<true, true>(b, wire->segments, wire->segmentCount, bit); break;
+    const NibbleSegmentList list = {wire->segments, wire->segmentCount, code};
+    NibbleSegmentLists(b, &list, 1);
+}
+
+void NibbleSegmentLists(NibbleBuffer* b, const NibbleSegmentList* lists, size_t count)
+{
+    auto size = [](const NibbleSegmentList& l) { return l.segments && l.count > 0 ? l.count : 0; };
+    int64_t total = 0;
+    bool toggles = false;
+    for (size_t i = 0; i < count; ++i) {
+        total += size(lists[i]);
+        toggles = toggles || (lists[i].code & kXor);
     }
+    if (total < kNibbleSpreadWork || toggles) {
+        const Canvas canvas(b);
+        for (size_t i = 0; i < count; ++i)
+            DrawList(canvas, lists[i], 0, size(lists[i]));
+        return;
+    }
+    // Where each list starts among all segments.
+    std::vector<int64_t> start(count + 1, 0);
+    for (size_t i = 0; i < count; ++i)
+        start[i + 1] = start[i] + size(lists[i]);
+    // Piece p draws the segments from p * total / pieces on, across lists.
+    const auto pieces = static_cast<int64_t>(NibbleSpreadPieces());
+    NibbleSpread(b, static_cast<size_t>(pieces), [&](size_t p, NibbleBuffer* into) {
+        const int64_t from = total * static_cast<int64_t>(p) / pieces;
+        const int64_t to = total * static_cast<int64_t>(p + 1) / pieces;
+        const Canvas canvas(into);
+        NibbleRows rows = {INT16_MAX, INT16_MIN};
+        for (size_t i = 0; i < count; ++i) {
+            const int64_t first = std::max(from, start[i]), end = std::min(to, start[i + 1]);
+            if (first >= end)
+                continue;
+            const auto offset = static_cast<int32_t>(first - start[i]), n = static_cast<int32_t>(end - first);
+            const NibbleRows r = RowsOf(lists[i].segments + 4 * static_cast<ptrdiff_t>(offset), n);
+            rows = {std::min(rows.low, r.low), std::max(rows.high, r.high)};
+            DrawList(canvas, lists[i], offset, n);
+        }
+        return rows;
+    });
+}
+
+namespace {
+
+// The pieces' buffers, kept between drawings and cleared after each (only
+// the rows a piece drew in need clearing).
+struct SpreadBuffers {
+    std::mutex busy;
+    model::Pool pool;
+    std::vector<NibbleBuffer> buffers;
+    std::vector<NibbleRows> rows;
+
+    bool Fit(size_t count, int32_t width, int32_t height)
+    {
+        if (!buffers.empty() && (buffers[0].width != width || buffers[0].height != height)) {
+            for (NibbleBuffer& b : buffers)
+                NibbleFree(&b, &pool);
+            buffers.clear();
+        }
+        while (buffers.size() < count) {
+            NibbleBuffer b;
+            if (!NibbleAlloc(&b, &pool, width, height))
+                return false;
+            buffers.push_back(b);
+        }
+        rows.resize(buffers.size());
+        return true;
+    }
+};
+
+SpreadBuffers& Spread()
+{
+    static SpreadBuffers spread;
+    return spread;
+}
+
+// Sets into's bits of rows top..bottom in b and clears them in into.
+void MergeRows(NibbleBuffer* b, NibbleBuffer* into, int32_t top, int32_t bottom)
+{
+    const size_t bytes = static_cast<size_t>(b->width) / 2;
+    for (int32_t y = top; y <= bottom; ++y) {
+        uint8_t* const to = b->rows[y];
+        uint8_t* const from = into->rows[y];
+        for (size_t i = 0; i < bytes; i += 4) {
+            uint32_t a, c;
+            std::memcpy(&a, to + i, 4);
+            std::memcpy(&c, from + i, 4);
+            a |= c;
+            std::memcpy(to + i, &a, 4);
+        }
+        std::memset(from, 0, bytes);
+    }
+}
+
+} // namespace
+
+size_t NibbleSpreadPieces() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void NibbleSpread(NibbleBuffer* b, size_t count, const std::function<NibbleRows(size_t, NibbleBuffer*)>& draw)
+{
+    SpreadBuffers& spread = Spread();
+    std::unique_lock<std::mutex> hold(spread.busy, std::try_to_lock);
+    // Another spread drawing runs, or no memory for the pieces: drawn straight
+    // into b, piece by piece.
+    if (!hold.owns_lock() || !spread.Fit(count, b->width, b->height)) {
+        for (size_t p = 0; p < count; ++p)
+            draw(p, b);
+        return;
+    }
+    kernel::ParallelFor(count, 1, [&](size_t p) {
+        NibbleRows& r = spread.rows[p];
+        r = draw(p, &spread.buffers[p]);
+        r = {std::max(r.low, 0), std::min(r.high, b->height - 1)};
+    });
+    int32_t low = b->height, high = -1;
+    for (size_t p = 0; p < count; ++p)
+        if (spread.rows[p].low <= spread.rows[p].high) {
+            low = std::min(low, spread.rows[p].low);
+            high = std::max(high, spread.rows[p].high);
+        }
+    // Bands of rows to merge, a few for each core.
+    constexpr int32_t kBandRows = 8;
+    const int32_t bands = high >= low ? (high - low) / kBandRows + 1 : 0;
+    kernel::ParallelFor(static_cast<size_t>(bands), 1, [&](size_t k) {
+        const int32_t top = low + static_cast<int32_t>(k) * kBandRows;
+        const int32_t bottom = std::min(high, top + kBandRows - 1);
+        for (size_t p = 0; p < count; ++p) {
+            const NibbleRows& r = spread.rows[p];
+            if (r.low <= bottom && r.high >= top)
+                MergeRows(b, &spread.buffers[p], std::max(top, r.low), std::min(bottom, r.high));
+        }
+    });
 }
 
 int32_t NibbleAt(const NibbleBuffer* b, int32_t x, int32_t y)

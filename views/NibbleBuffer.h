@@ -4,7 +4,9 @@
 // are tabled so that drawing needs no multiplication and no platform call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "model/Pool.h"
 #include "model/Wire.h"
@@ -38,6 +40,30 @@ void NibbleSquare(NibbleBuffer* buffer, int32_t x, int32_t y, int32_t radius, in
 void NibbleLine(NibbleBuffer* buffer, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t code);
 // The wire's clipped segments as lines.
 void NibbleSegments(NibbleBuffer* buffer, const model::Wire* wire, int32_t code);
+// Segments (x0, y0, x1, y1 each) to be drawn with one code.
+struct NibbleSegmentList {
+    const int16_t* segments;
+    int32_t count;
+    int32_t code;
+};
+// Each list's segments as lines, the lists in order; many segments without
+// exclusive-or are drawn on every core (NibbleSpread).
+void NibbleSegmentLists(NibbleBuffer* buffer, const NibbleSegmentList* lists, size_t count);
+
+// The rows a piece of drawing set pixels in (or more); none when low > high.
+struct NibbleRows {
+    int32_t low, high;
+};
+// From this many items (segments, squares) drawing is spread over the cores.
+inline constexpr int64_t kNibbleSpreadWork = 1 << 14;
+// How many pieces NibbleSpread takes a drawing of many items in.
+size_t NibbleSpreadPieces();
+// Drawing on every core: draw(piece, into) for each piece 0..count-1 draws
+// into a cleared buffer of buffer's size of its own and returns the rows it
+// set pixels in; the pieces are then merged into buffer by OR, a band of rows
+// on each core. For drawing that only sets bits (no exclusive-or) buffer ends
+// as drawing each piece into it in turn leaves it, byte for byte.
+void NibbleSpread(NibbleBuffer* buffer, size_t count, const std::function<NibbleRows(size_t, NibbleBuffer*)>& draw);
 // The nibble of one pixel (its layer bits).
 int32_t NibbleAt(const NibbleBuffer* buffer, int32_t x, int32_t y);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/Window.h"
 #include "views/BitmapDriver.h"
@@ -143,14 +144,26 @@ void DrawViewText(ViewInfo* view, int32_t x, int32_t y, const char* text, int32_
     view->driver->DrawViewText(view, x, y, text, code);
 }
 
-void DrawObject(ViewInfo* view, model::Wire* wire, int32_t code)
+namespace {
+
+// False for a wire already drawn; else the wire is clipped (if it is not yet)
+// and marked drawn, to be drawn by the caller.
+bool TakeToDraw(ViewInfo* view, model::Wire* wire)
 {
     if (!wire || (wire->flags & model::kWireDrawn))
-        return;
+        return false;
     if (!(wire->flags & model::kWireClipped))
         ClipWireSegments(wire, &view->viewport);
-    view->driver->DrawObject(view, wire, code);
     wire->flags |= model::kWireDrawn;
+    return true;
+}
+
+} // namespace
+
+void DrawObject(ViewInfo* view, model::Wire* wire, int32_t code)
+{
+    if (TakeToDraw(view, wire))
+        view->driver->DrawObject(view, wire, code);
 }
 
 void DrawMarker(ViewInfo* view, int32_t x, int32_t y, int32_t code)
@@ -237,19 +250,43 @@ int InView(const ViewInfo* view, const int32_t point[2])
                : 0;
 }
 
+namespace {
+
+// The tree's wires in drawing order: each object's shapes, its own wire, then
+// its sub-objects.
+template <typename F>
+void ForEachTreeWire(model::ObjectNode* first, F&& f)
+{
+    for (model::ObjectNode* o = first; o; o = static_cast<model::ObjectNode*>(o->next.get())) {
+        for (model::Node* n = o->shapes.first; n; n = n->next)
+            f(static_cast<model::ShapeNode*>(n)->wire);
+        f(o->wire.get());
+        ForEachTreeWire(static_cast<model::ObjectNode*>(o->subObjects.first.get()), f);
+    }
+}
+
+} // namespace
+
 void DrawHierarchy(ViewInfo* view, model::ObjectNode* first, int32_t code)
 {
     const bool byMark = (code & kDrawLayerMask) <= 1;
-    auto draw = [&](model::Wire* wire) {
-        if (wire)
-            DrawObject(view, wire, byMark ? ((wire->flags & model::kWireMarked) ? 0 : 1) : code);
-    };
-    for (model::ObjectNode* o = first; o; o = static_cast<model::ObjectNode*>(o->next.get())) {
-        for (model::Node* n = o->shapes.first; n; n = n->next)
-            draw(static_cast<model::ShapeNode*>(n)->wire);
-        draw(o->wire);
-        DrawHierarchy(view, static_cast<model::ObjectNode*>(o->subObjects.first.get()), code);
+    auto codeOf = [&](const model::Wire* w) { return byMark ? ((w->flags & model::kWireMarked) ? 0 : 1) : code; };
+    NibbleBuffer* const buffer = NibbleViewBuffer(view);
+    if (!buffer) {
+        ForEachTreeWire(first, [&](model::Wire* w) {
+            if (w)
+                DrawObject(view, w, codeOf(w));
+        });
+        return;
     }
+    // A nibble view takes the tree's wires in one go, so that a world's worth
+    // of segments is drawn on every core.
+    std::vector<NibbleSegmentList> lists;
+    ForEachTreeWire(first, [&](model::Wire* w) {
+        if (TakeToDraw(view, w))
+            lists.push_back({w->segments, w->segmentCount, codeOf(w)});
+    });
+    NibbleSegmentLists(buffer, lists.data(), lists.size());
 }
 
 } // namespace views

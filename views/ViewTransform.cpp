@@ -1,5 +1,6 @@
 #include "views/ViewTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -215,18 +216,37 @@ int ViewToWorld(const float view[3], float world[3])
     return 1;
 }
 
+namespace {
+
+int32_t PointsOf(const Wire* wire)
+{
+    return wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
+}
+
+// Projects the wire's points first..end - 1.
+void ProjectPoints(Wire* wire, int32_t first, int32_t end)
+{
+    const Rows m = gWorldToView;
+    const bool camera = gTransform.kind == kViewCamera;
+    if (wire->points && wire->projected)
+        for (int32_t i = first; i < end; ++i)
+            ToView(m, camera, wire->points + 3 * i, wire->projected + 3 * i);
+}
+
+void SetProjected(Wire* wire)
+{
+    wire->flags |= model::kWireProjected;
+    wire->flags &= ~(model::kWireClipped | model::kWireDrawn);
+}
+
+} // namespace
+
 void ProjectWire(Wire* wire)
 {
     if (!wire || (wire->flags & model::kWireProjected))
         return;
-    const int32_t count = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
-    const Rows m = gWorldToView;
-    const bool camera = gTransform.kind == kViewCamera;
-    if (wire->points && wire->projected)
-        for (int32_t i = 0; i < count; ++i)
-            ToView(m, camera, wire->points + 3 * i, wire->projected + 3 * i);
-    wire->flags |= model::kWireProjected;
-    wire->flags &= ~(model::kWireClipped | model::kWireDrawn);
+    ProjectPoints(wire, 0, PointsOf(wire));
+    SetProjected(wire);
 }
 
 int ClassifyBox(const ObjectNode* object, int state)
@@ -253,24 +273,46 @@ int ClassifyBox(const ObjectNode* object, int state)
 
 namespace {
 
+// From this many points or edges a wire on its own, or a scene's wires, are
+// projected or clipped on every core (a large wire in pieces of kWirePiece):
+// each point or edge costs about as much as a pixel, and an editor redraws
+// them on every step of a drag.
+constexpr int64_t kLargeWire = 1 << 15;
+constexpr int32_t kWirePiece = 1 << 12;
+
+// f(k, from, end) for each piece k of kWirePiece items (from..end - 1) of
+// 0..count - 1, on every core.
+template <typename F>
+void ForPieces(int32_t count, F&& f)
+{
+    kernel::ParallelFor(static_cast<size_t>(count / kWirePiece + 1), 1, [&](size_t k) {
+        const auto from = static_cast<int32_t>(k) * kWirePiece;
+        f(k, from, std::min(count, from + kWirePiece));
+    });
+}
+
 // Wires still to be projected or clipped, and their points or edges.
 struct WireBatch {
-    std::vector<Wire*> wires;
+    std::vector<Wire*> wires, large;
     int64_t work = 0;
     void Add(Wire* w, int64_t n)
     {
-        wires.push_back(w);
+        (n >= kLargeWire ? large : wires).push_back(w);
         work += n;
     }
-    // A world's worth runs on every core, fewer on this thread.
-    void Run(void (*each)(Wire*, const Viewport*), const Viewport* vp) const
+    // From kLargeWire points or edges on every core (a large wire in pieces,
+    // the others a wire a core); fewer on this thread.
+    void Run(void (*each)(Wire*, const Viewport*), void (*inPieces)(Wire*, const Viewport*),
+             const Viewport* vp) const
     {
-        if (work < kParallelWirePoints) {
+        for (Wire* w : large)
+            inPieces(w, vp);
+        if (work < kLargeWire) {
             for (Wire* w : wires)
                 each(w, vp);
             return;
         }
-        kernel::ParallelFor(wires.size(), 4, [&](size_t i) { each(wires[i], vp); });
+        kernel::ParallelFor(wires.size(), 1, [&](size_t i) { each(wires[i], vp); });
     }
 };
 
@@ -314,15 +356,19 @@ void ProjectScene(ObjectNode* first)
 {
     WireBatch batch;
     CollectProjection(first, 2, &batch);
-    batch.Run([](Wire* w, const Viewport*) { ProjectWire(w); }, nullptr);
+    auto inPieces = [](Wire* w, const Viewport*) {
+        ForPieces(PointsOf(w), [w](size_t, int32_t from, int32_t end) { ProjectPoints(w, from, end); });
+        SetProjected(w);
+    };
+    batch.Run([](Wire* w, const Viewport*) { ProjectWire(w); }, inPieces, nullptr);
 }
 
 void ClipScene(ObjectNode* first, const Viewport* viewport)
 {
     WireBatch batch;
     CollectClipping(first, &batch);
-    if (batch.work >= kParallelWirePoints)
-        batch.Run(ClipWireSegments, viewport);
+    if (batch.work >= kLargeWire)
+        batch.Run(ClipWireSegments, ClipWireInPieces, viewport);
 }
 
 int ClipSegment(int64_t* x0, int64_t* y0, int64_t* x1, int64_t* y1, int32_t width, int32_t height)
@@ -372,27 +418,39 @@ uint32_t Packed(int32_t x, int32_t y)
 
 } // namespace
 
-void ClipWireSegments(Wire* wire, const Viewport* vp)
+namespace {
+
+bool Clippable(const Wire* wire)
 {
-    wire->segmentCount = 0;
-    if ((wire->flags & (model::kWireProjected | model::kWireEdges)) !=
-            (model::kWireProjected | model::kWireEdges) ||
-        !wire->edges || !wire->segments || !wire->projected)
-        return;
-    // One table a thread (whole scenes are clipped on every core, ClipScene),
-    // made by the first clip on that thread.
+    return (wire->flags & (model::kWireProjected | model::kWireEdges)) ==
+               (model::kWireProjected | model::kWireEdges) &&
+           wire->edges && wire->segments && wire->projected;
+}
+
+// One table a thread (whole scenes are clipped on every core, ClipScene),
+// made by the first clip on that thread.
+PixelTable& ThreadTable()
+{
     static thread_local std::unique_ptr<PixelTable> own;
     if (!own)
         own = std::make_unique<PixelTable>();
-    PixelTable& table = *own;
-    int32_t points = wire->pointCount < wire->pointCapacity ? wire->pointCount : wire->pointCapacity;
-    points = points < kPointIndices ? points : kPointIndices;
+    return *own;
+}
+
+int32_t TablePoints(const Wire* wire)
+{
+    const int32_t points = PointsOf(wire);
+    return points < kPointIndices ? points : kPointIndices;
+}
+
+// The pixels and outcodes of the wire's points first..end - 1.
+void FillPixels(PixelTable& table, const Wire* wire, const Viewport* vp, int32_t first, int32_t end)
+{
     const bool camera = gTransform.kind == kViewCamera;
-    // Edges share their points: each point becomes a pixel once.
     PointPixel* pixel = table.entry;
     const double hw = vp->halfWidthF, hh = vp->halfHeightF;
     const int32_t right = vp->width - 1, bottom = vp->height - 1;
-    for (int32_t i = 0; i < points; ++i) {
+    for (int32_t i = first; i < end; ++i) {
         const float* p = wire->projected + 3 * i;
         PointPixel& q = pixel[i];
         q.x = ViewPixel(hw * (p[0] + 1.0));
@@ -402,12 +460,23 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
         q.code = (q.x < 0) | (q.x > right) << 1 | (q.y < 0) << 2 | (q.y > bottom) << 3 |
                  (camera && !(p[2] > 0) ? kNoPixel : 0);
     }
+}
+
+// Points from the wire's count on are no pixels for its edges.
+void EndPixels(PixelTable& table, int32_t points)
+{
     for (int32_t i = points; i < table.valid; ++i)
-        pixel[i].code = kNoPixel;
+        table.entry[i].code = kNoPixel;
     table.valid = points;
+}
+
+// The segments of edges first..end - 1 from out on; returns their end.
+int16_t* ClipEdges(const PixelTable& table, const Wire* wire, const Viewport* vp, int32_t first, int32_t end,
+                   int16_t* out)
+{
+    const PointPixel* pixel = table.entry;
     const uint16_t* edge = wire->edges;
-    int16_t* out = wire->segments;
-    for (int32_t e = 0; e < wire->edgeCount; ++e) {
+    for (int32_t e = first; e < end; ++e) {
         const PointPixel& p = pixel[edge[2 * e]];
         const PointPixel& q = pixel[edge[2 * e + 1]];
         if (!(p.code | q.code)) {
@@ -426,9 +495,62 @@ void ClipWireSegments(Wire* wire, const Viewport* vp)
         out[2] = static_cast<int16_t>(x1), out[3] = static_cast<int16_t>(y1);
         out += 4;
     }
-    wire->segmentCount = static_cast<int32_t>((out - wire->segments) / 4);
+    return out;
+}
+
+void SetClipped(Wire* wire, int32_t segments)
+{
+    wire->segmentCount = segments;
     wire->flags |= model::kWireClipped;
     wire->flags &= ~model::kWireDrawn;
+}
+
+} // namespace
+
+void ClipWireSegments(Wire* wire, const Viewport* vp)
+{
+    wire->segmentCount = 0;
+    if (!Clippable(wire))
+        return;
+    PixelTable& table = ThreadTable();
+    // Edges share their points: each point becomes a pixel once.
+    const int32_t points = TablePoints(wire);
+    FillPixels(table, wire, vp, 0, points);
+    EndPixels(table, points);
+    const int16_t* end = ClipEdges(table, wire, vp, 0, wire->edgeCount, wire->segments);
+    SetClipped(wire, static_cast<int32_t>((end - wire->segments) / 4));
+}
+
+void ClipWireInPieces(Wire* wire, const Viewport* vp)
+{
+    wire->segmentCount = 0;
+    if (!Clippable(wire))
+        return;
+    // The pixels filled on every core into this thread's table, then each
+    // piece of edges clipped into a scratch array at its own offset and
+    // copied after the pieces before it: the segments of ClipWireSegments.
+    PixelTable& table = ThreadTable();
+    const int32_t points = TablePoints(wire);
+    ForPieces(points, [&](size_t, int32_t from, int32_t end) { FillPixels(table, wire, vp, from, end); });
+    EndPixels(table, points);
+    static thread_local std::vector<int16_t> own;
+    const int32_t edges = wire->edgeCount;
+    own.resize(4 * static_cast<size_t>(edges));
+    int16_t* const scratch = own.data();  // this thread's, for the workers too
+    const auto pieces = static_cast<size_t>(edges / kWirePiece + 1);
+    std::vector<int32_t> made(pieces + 1, 0);
+    ForPieces(edges, [&](size_t k, int32_t from, int32_t end) {
+        int16_t* start = scratch + 4 * static_cast<size_t>(from);
+        made[k + 1] = static_cast<int32_t>((ClipEdges(table, wire, vp, from, end, start) - start) / 4);
+    });
+    for (size_t k = 0; k < pieces; ++k)
+        made[k + 1] += made[k];
+    kernel::ParallelFor(pieces, 1, [&](size_t k) {
+        std::memcpy(wire->segments + 4 * static_cast<size_t>(made[k]),
+                    scratch + 4 * k * static_cast<size_t>(kWirePiece),
+                    8 * static_cast<size_t>(made[k + 1] - made[k]));
+    });
+    SetClipped(wire, made[pieces]);
 }
 
 } // namespace views

@@ -69,9 +69,14 @@ void ProjectWire(Wire* wire);
 int ClassifyBox(const ObjectNode* object, int state);
 void ProjectScene(ObjectNode* first);
 void ClipWireSegments(Wire* wire, const Viewport* viewport);
+// ClipWireSegments on every core, in pieces of the wire's points and edges:
+// the same segments, for a wire of tens of thousands of edges.
+void ClipWireInPieces(Wire* wire, const Viewport* viewport);
 // Clips ahead of drawing, on every core, the projected wires of the tree that
-// are not yet clipped or drawn, when they are a world's worth; fewer are left
-// to DrawObject, which clips each as it draws it.
+// are not yet clipped or drawn, when they have tens of thousands of edges (a
+// large wire in pieces, ClipWireInPieces); fewer are left to DrawObject,
+// which clips each as it draws it. ProjectScene likewise projects on every
+// core from tens of thousands of points on.
 void ClipScene(ObjectNode* first, const Viewport* viewport);
 
 // Clips the integer segment to 0..width-1 x 0..height-1 (one pass, integer

@@ -38,20 +38,27 @@ void MeshHandles(views::ViewInfo* view, views::MarkList* handles, model::Triangl
         mesh->triangleCount < 0 || need > mesh->size)
         return;
     // A handle for each of up to hundreds of thousands of vertices a frame:
-    // projected a run at a time, as AddPointHandle would one by one.
+    // projected a run at a time on every core, as AddPointHandle would one by
+    // one.
     auto* vertex = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
-    constexpr int32_t kRun = 256;
     constexpr ptrdiff_t kStride = sizeof(model::MeshVertex) / sizeof(float);
-    float q[3 * kRun];
-    for (int32_t first = 0; first < mesh->vertexCount; first += kRun) {
-        const int32_t n = std::min(kRun, mesh->vertexCount - first);
-        views::WorldToViewPoints(&vertex[first].position.x, kStride, n, q);
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t pixel[2];
-            views::ViewPointPixel(view, q + 3 * i, pixel);
-            views::MarkAdd(handles, pixel, &vertex[first + i].position, 0, q[3 * i + 2]);
+    views::MarkAddMany(handles, mesh->vertexCount, [&](int32_t first, int32_t n, views::MarkEntry* entries) {
+        for (int32_t done = 0; done < n;) {
+            constexpr int32_t kRun = 128;
+            float q[3 * kRun];
+            const int32_t run = std::min(kRun, n - done);
+            views::WorldToViewPoints(&vertex[first + done].position.x, kStride, run, q);
+            for (int32_t i = 0; i < run; ++i, ++done) {
+                views::MarkEntry& e = entries[done];
+                int32_t pixel[2];
+                views::ViewPointPixel(view, q + 3 * i, pixel);
+                e.x = pixel[0], e.y = pixel[1];
+                e.kind = 0;
+                e.item = &vertex[first + done].position;
+                e.parameter = q[3 * i + 2];
+            }
         }
-    }
+    });
 }
 
 Vec3* ControlPoint(const model::SplineCurve& c, int64_t index)
@@ -141,6 +148,7 @@ void PaintObjectView(views::ViewInfo* view, void* argument)
     const ObjectEditorSettings& set = st.settings;
     const bool perspective = EditorViewKind() == views::kViewCamera;
     views::ProjectScene(object);
+    views::ClipScene(object, &view->viewport);
     for (model::Node* n = object->shapes.first; n; n = n->next) {
         auto* shape = static_cast<ShapeNode*>(n);
         Wire* w = shape->wire;

@@ -1,5 +1,5 @@
-// Loops spread over the processor's cores, for the few passes of the program
-// that touch a whole world at once (opening it).
+// Loops spread over the processor's cores, for the passes of the program that
+// touch a whole world at once (opening it, the editors' drawing of it).
 #pragma once
 
 #include <cstddef>

@@ -350,6 +350,59 @@ TEST_F(RecordOpsTest, TransformMarkedMovesOnlyMarkedObjectsAndShapes)
     ExpectVec(marked->centre, 12, 4, 6);
 }
 
+// A world's worth of mesh points, moved an object a core: every marked
+// object's matrix and meshes as TransformObject moves them one by one, bit
+// for bit, marked sub-objects of unmarked parents included; the rest stays.
+TEST_F(RecordOpsTest, TransformMarkedOfManyPointsMovesEachObjectAsAlone)
+{
+    constexpr int32_t kVertices = 1500;
+    std::vector<ObjectNode*> objects;
+    std::vector<TriangleMesh*> meshes;
+    for (int i = 0; i < 40; ++i) {
+        ObjectNode* parent = objects.empty() || i % 3 ? nullptr : objects[static_cast<size_t>(i - 1)];
+        ObjectNode* o = Object(parent ? &parent->subObjects : &world_->objects, "o", i % 4 ? kWireMarked : 0);
+        TriangleMesh* mesh = AllocTriangleMesh(&pool_, kVertices, 1);
+        mesh->vertexCount = kVertices;
+        mesh->wire = NewWire(kWireMarked);
+        auto* v = At<MeshVertex>(mesh, kMeshVerticesOffset);
+        for (int32_t k = 0; k < kVertices; ++k)
+            v[k].position = {k * 0.37f + i, k * -1.1f, 1.0f / (k + 1)};
+        ListAddTail(&o->shapes, mesh);
+        objects.push_back(o);
+        meshes.push_back(mesh);
+    }
+    auto positions = [&](size_t i) {
+        auto* v = At<MeshVertex>(meshes[i], kMeshVerticesOffset);
+        std::vector<float> p;
+        for (int32_t k = 0; k < kVertices; ++k)
+            p.insert(p.end(), {v[k].position.x, v[k].position.y, v[k].position.z});
+        return p;
+    };
+    Mat4 m;
+    MatRotateZ(nullptr, &m, {3, 4, 5}, 0.7f);
+    std::vector<std::vector<float>> expected;
+    std::vector<Mat4> matrices;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const std::vector<float> before = positions(i);
+        const Mat4 matrix = objects[i]->matrix;
+        if (objects[i]->wire->flags & kWireMarked)
+            TransformObject(objects[i], &m);
+        expected.push_back(positions(i));
+        EXPECT_EQ(expected.back() != before, (objects[i]->wire->flags & kWireMarked) != 0) << "object " << i;
+        matrices.push_back(objects[i]->matrix);
+        // Back as it was, for TransformMarked.
+        auto* v = At<MeshVertex>(meshes[i], kMeshVerticesOffset);
+        for (int32_t k = 0; k < kVertices; ++k)
+            v[k].position = {before[3 * k], before[3 * k + 1], before[3 * k + 2]};
+        objects[i]->matrix = matrix;
+    }
+    TransformMarked(First(), &m);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ASSERT_EQ(positions(i), expected[i]) << "object " << i;
+        EXPECT_EQ(std::memcmp(&objects[i]->matrix, &matrices[i], sizeof(Mat4)), 0) << "object " << i;
+    }
+}
+
 // Nesting as a text such as "A{B{C},D},E", with the depth of every object.
 std::string Shape(ObjectNode* first)
 {

@@ -233,49 +233,53 @@ TEST_F(LayerTest, DibsOfEveryDepthAndOrientationBlitAlike)
 
 // Rows wider than the decoders' whole-byte steps (and large enough for the
 // 4-bit pair table), of widths that end inside a byte, blitted whole and from
-// an odd column: every pixel of 1-, 4- and 8-bit rows by its index.
+// an odd column: every pixel of 1-, 4- and 8-bit rows by its index; a
+// view-sized 4-bit one too, whose rows are copied on every core.
 TEST_F(LayerTest, WideIndexedRowsDecodeEveryPixel)
 {
-    constexpr int kRows = 8, kFrom = 3;
+    constexpr int kFrom = 3;
+    std::vector<std::array<int, 3>> cases = {{4, 1030, 300}};  // bits, width, height
     for (int bits : {1, 4, 8})
-        for (int width : {37, 40, 41}) {
-            SCOPED_TRACE(testing::Message() << bits << " bits, width " << width);
-            const int colours = 1 << bits, stride = ((width * bits + 31) / 32) * 4;
-            std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 4 * colours);
-            BITMAPINFOHEADER h{sizeof h, width, -kRows, 1, static_cast<WORD>(bits), BI_RGB, 0, 1, 1, 0, 0};
-            std::memcpy(info.data(), &h, sizeof h);
-            auto colour = [](int i) { return RGB(i * 7 % 256, i * 13 % 256, 255 - i); };
-            for (int i = 0; i < colours; ++i) {
-                const COLORREF c = colour(i);
-                const RGBQUAD q{static_cast<BYTE>(GetBValue(c)), static_cast<BYTE>(GetGValue(c)),
-                                static_cast<BYTE>(GetRValue(c)), 0};
-                std::memcpy(info.data() + sizeof h + 4 * i, &q, 4);
-            }
-            auto index = [colours](int x, int y) { return (x * 5 + y * 3 + x / 7) % colours; };
-            std::vector<uint8_t> rows(kRows * stride);
-            for (int y = 0; y < kRows; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const int bit = x * bits;  // the leftmost pixel in the high bits
-                    rows[y * stride + bit / 8] |= static_cast<uint8_t>(index(x, y) << (8 - bits - bit % 8));
-                }
-            const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
-            MemorySurface whole(width + 2, kRows, RGB(1, 2, 3)), part(width + 2, kRows, RGB(1, 2, 3));
-            ASSERT_NE(StretchDIBits(whole.dc, 1, 0, width, kRows, 0, 0, width, kRows, rows.data(), bi, DIB_RGB_COLORS,
-                                    SRCCOPY),
-                      0);
-            ASSERT_NE(StretchDIBits(part.dc, 1, 0, width - kFrom, kRows, kFrom, 0, width - kFrom, kRows, rows.data(),
-                                    bi, DIB_RGB_COLORS, SRCCOPY),
-                      0);
-            for (int y = 0; y < kRows; ++y)
-                for (int x = 0; x < width; ++x) {
-                    ASSERT_EQ(whole.at(1 + x, y), colour(index(x, y))) << x << "," << y;
-                    if (x >= kFrom) {
-                        ASSERT_EQ(part.at(1 + x - kFrom, y), colour(index(x, y))) << x << "," << y;
-                    }
-                }
-            EXPECT_EQ(whole.at(width + 1, 0), RGB(1, 2, 3));
-            EXPECT_EQ(part.at(width + 1 - kFrom, 0), RGB(1, 2, 3));
+        for (int width : {37, 40, 41})
+            cases.push_back({bits, width, 8});
+    for (const auto& [bits, width, height] : cases) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, width " << width << ", rows " << height);
+        const int colours = 1 << bits, stride = ((width * bits + 31) / 32) * 4;
+        std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + 4 * colours);
+        BITMAPINFOHEADER h{sizeof h, width, -height, 1, static_cast<WORD>(bits), BI_RGB, 0, 1, 1, 0, 0};
+        std::memcpy(info.data(), &h, sizeof h);
+        auto colour = [](int i) { return RGB(i * 7 % 256, i * 13 % 256, 255 - i); };
+        for (int i = 0; i < colours; ++i) {
+            const COLORREF c = colour(i);
+            const RGBQUAD q{static_cast<BYTE>(GetBValue(c)), static_cast<BYTE>(GetGValue(c)),
+                            static_cast<BYTE>(GetRValue(c)), 0};
+            std::memcpy(info.data() + sizeof h + 4 * i, &q, 4);
         }
+        auto index = [colours](int x, int y) { return (x * 5 + y * 3 + x / 7) % colours; };
+        std::vector<uint8_t> rows(height * stride);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int bit = x * bits;  // the leftmost pixel in the high bits
+                rows[y * stride + bit / 8] |= static_cast<uint8_t>(index(x, y) << (8 - bits - bit % 8));
+            }
+        const auto* bi = reinterpret_cast<const BITMAPINFO*>(info.data());
+        MemorySurface whole(width + 2, height, RGB(1, 2, 3)), part(width + 2, height, RGB(1, 2, 3));
+        ASSERT_NE(StretchDIBits(whole.dc, 1, 0, width, height, 0, 0, width, height, rows.data(), bi, DIB_RGB_COLORS,
+                                SRCCOPY),
+                  0);
+        ASSERT_NE(StretchDIBits(part.dc, 1, 0, width - kFrom, height, kFrom, 0, width - kFrom, height, rows.data(),
+                                bi, DIB_RGB_COLORS, SRCCOPY),
+                  0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(whole.at(1 + x, y), colour(index(x, y))) << x << "," << y;
+                if (x >= kFrom) {
+                    ASSERT_EQ(part.at(1 + x - kFrom, y), colour(index(x, y))) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(whole.at(width + 1, 0), RGB(1, 2, 3));
+        EXPECT_EQ(part.at(width + 1 - kFrom, 0), RGB(1, 2, 3));
+    }
 }
 
 // A monochrome bitmap read back packed, MSB first, in whole 16-bit words per

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "RecordingDriver.h"
@@ -214,6 +216,41 @@ TEST_F(EditorViewTest, Boxes)
     Expect3(max, 115, 15, 15);  // a's own box grown, then its sub-object's added
     model::ObjectNode* empty = world.AddObject("empty");
     EXPECT_EQ(ObjectBox(empty, o, s, 0), 0);
+}
+
+// A world's worth of points (own boxes found on every core): every object's
+// box as the same world of few points gives it, scaled; nested objects too.
+TEST_F(EditorViewTest, ObjectBoxesOfManyPointsAreThoseOfFewScaled)
+{
+    auto boxes = [](int32_t side, std::vector<float>* out) {
+        TestWorld world;
+        std::vector<model::ObjectNode*> objects;
+        for (int i = 0; i < 12; ++i) {
+            model::ObjectNode* o = world.AddObject("o", i % 3 ? objects.back() : nullptr);
+            model::TriangleMesh* mesh = world.AddMesh(o, side * side, 1);
+            auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
+            // The same square grid at any side: corners at i and i + 64, z apart.
+            for (int32_t k = 0; k < side * side; ++k)
+                v[k].position = {i + 64.0f * (k % side) / (side - 1), -i + 64.0f * (k / side) / (side - 1), 4.0f * i};
+            objects.push_back(o);
+        }
+        auto* first = static_cast<model::ObjectNode*>(world.root->objects.first.get());
+        ASSERT_EQ(AllocWires(first), 1);
+        SizeWires(first);
+        MakeWireEdges(first);
+        MakeWirePoints(first);
+        float min[3] = {kBoxEmpty, kBoxEmpty, kBoxEmpty}, max[3] = {-kBoxEmpty, -kBoxEmpty, -kBoxEmpty};
+        ObjectBoxes(first, min, max, 0.1);
+        for (model::ObjectNode* o : objects)
+            out->insert(out->end(), {o->boxOrigin.x, o->boxOrigin.y, o->boxOrigin.z, o->boxSize.x, o->boxSize.y,
+                                     o->boxSize.z});
+        out->insert(out->end(), {min[0], min[1], min[2], max[0], max[1], max[2]});
+        FreeWirePool();
+    };
+    std::vector<float> few, many;
+    boxes(3, &few);
+    boxes(60, &many);  // 43,200 points
+    EXPECT_EQ(many, few);
 }
 
 TEST_F(EditorViewTest, SceneBoxIsNeverZeroSized)

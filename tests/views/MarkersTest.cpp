@@ -2,11 +2,13 @@
 
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "RecordingDriver.h"
 #include "views/BitmapDriver.h"
 #include "views/Markers.h"
+#include "views/NibbleBuffer.h"
 #include "views/NibbleDriver.h"
 
 using namespace views;
@@ -53,6 +55,65 @@ TEST_F(MarkersTest, The129thMarkerOpensASecondBlock)
         EXPECT_EQ(e.flags, 0);
     MarkList empty{};
     EXPECT_EQ(MarkClear(&empty), 0);
+}
+
+// Markers added at once against the same added one by one: after a part of
+// a block and over rewound blocks whose flags stay, enough to be filled on
+// every core, then a few more one by one after them.
+TEST(MarkAddMany, FillsTheSlotsMarkAddWouldTake)
+{
+    MarkList many{}, single{};
+    for (MarkList* list : {&many, &single}) {
+        for (int32_t i = 0; i < 3 * kMarkBlockCapacity + 5; ++i) {
+            const int32_t p[2] = {i, -i};
+            ASSERT_EQ(MarkAdd(list, p, nullptr, 1, 0), 1);
+        }
+        int32_t a[2] = {0, -1000}, b[2] = {1000, 0};
+        MarkSelectRect(list, a, b);
+        MarkRewind(list);
+        const int32_t p[2] = {7, 7};
+        ASSERT_EQ(MarkAdd(list, p, nullptr, 2, 0.5), 1);
+    }
+    static int items[7];
+    auto marker = [](int32_t i, MarkEntry* e) {
+        e->x = i % 321, e->y = i / 321, e->kind = i % 5, e->item = items + i % 7, e->parameter = i * 0.25f;
+    };
+    const int32_t count = static_cast<int32_t>(kNibbleSpreadWork) + 300;
+    ASSERT_EQ(MarkAddMany(&many, count,
+                          [&](int32_t first, int32_t n, MarkEntry* entries) {
+                              for (int32_t i = 0; i < n; ++i)
+                                  marker(first + i, &entries[i]);
+                          }),
+              1);
+    for (int32_t i = 0; i < count; ++i) {
+        MarkEntry e;
+        marker(i, &e);
+        const int32_t p[2] = {e.x, e.y};
+        ASSERT_EQ(MarkAdd(&single, p, e.item, e.kind, e.parameter), 1);
+    }
+    for (MarkList* list : {&many, &single}) {
+        const int32_t p[2] = {9, 9};
+        ASSERT_EQ(MarkAdd(list, p, nullptr, 3, 0), 1);
+    }
+    ASSERT_EQ(MarkCount(&many), MarkCount(&single));
+    const model::Node* a = many.blocks.first;
+    const model::Node* b = single.blocks.first;
+    int32_t selected = 0;
+    for (; a && b; a = a->next, b = b->next) {
+        const auto* x = static_cast<const MarkBlock*>(a);
+        const auto* y = static_cast<const MarkBlock*>(b);
+        ASSERT_EQ(x->used, y->used);
+        for (int32_t i = 0; i < x->used; ++i) {
+            const MarkEntry &e = x->entries[i], &f = y->entries[i];
+            ASSERT_EQ(std::make_tuple(e.x, e.y, e.kind, e.item, e.parameter, e.flags),
+                      std::make_tuple(f.x, f.y, f.kind, f.item, f.parameter, f.flags));
+            selected += (e.flags & kMarkSelected) != 0;
+        }
+    }
+    EXPECT_FALSE(a || b) << "as many blocks";
+    EXPECT_EQ(selected, 3 * kMarkBlockCapacity + 5) << "flags of reused slots kept";
+    MarkFree(&many);
+    MarkFree(&single);
 }
 
 TEST_F(MarkersTest, FindPrefersTheSmallestParameterWithinTwoPixels)

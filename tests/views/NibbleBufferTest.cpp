@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -110,6 +113,27 @@ TEST_F(NibbleTest, ClearRemovesOnlyTheMaskedLayers)
     EXPECT_EQ(Count(1) + Count(2) + Count(4), 0);
 }
 
+// A view's worth of pixels (cleared on every core) against clearing each
+// nibble alone, for every mask.
+TEST(Nibble, LargeClearsKeepTheOtherLayers)
+{
+    model::Pool pool;
+    NibbleBuffer b;
+    ASSERT_EQ(NibbleAlloc(&b, &pool, 1024, 600), 1);
+    const size_t bytes = 1024 * 600 / 2;
+    std::srand(77);
+    for (int32_t mask = 0; mask < 8; ++mask) {
+        for (size_t i = 0; i < bytes; ++i)
+            b.pixels[i] = static_cast<uint8_t>(std::rand());
+        std::vector<uint8_t> expected(b.pixels, b.pixels + bytes);
+        for (uint8_t& byte : expected)
+            byte &= static_cast<uint8_t>(~(mask << 4 | mask));
+        NibbleClear(&b, mask);
+        ASSERT_EQ(std::vector<uint8_t>(b.pixels, b.pixels + bytes), expected) << "mask " << mask;
+    }
+    NibbleFree(&b, &pool);
+}
+
 TEST_F(NibbleTest, NothingIsWrittenOutsideTheBuffer)
 {
     const std::vector<uint8_t> before = Snapshot();
@@ -203,4 +227,76 @@ TEST_F(NibbleTest, SegmentsMatchTheirLinesDrawnOneByOne)
     }
     EXPECT_GT(Count(7), 0);
     NibbleFree(&expected, &pool2);
+}
+
+// Enough seeded segments to be drawn on every core, against each drawn as a
+// line on its own, byte for byte, over three drawings into the same buffer
+// (the pieces' own buffers must come back clear): every slope, long lines
+// and short ones, ends on and beyond the edges, lists of different codes
+// overlapping what is already there; with an exclusive-or list among them
+// (drawn in order on this thread) as well.
+TEST(NibbleSpread, SegmentListsSetTheBytesOfTheirLinesOneByOne)
+{
+    const struct {
+        int32_t width, height, longest;
+        std::vector<int32_t> codes;
+    } cases[] = {
+        {64, 16, 64, {0, 1, 0x2002, 0x2000, 2}},
+        {320, 200, 400, {0, 0x2001, 2, 1, 0x2002, 0}},
+        {96, 600, 40, {1, 0, 0x4002, 0x2000, 0x6001}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        model::Pool pool;
+        NibbleBuffer spread, single;
+        ASSERT_EQ(NibbleAlloc(&spread, &pool, c.width, c.height), 1);
+        ASSERT_EQ(NibbleAlloc(&single, &pool, c.width, c.height), 1);
+        std::srand(c.width * 7 + c.height);
+        auto coordinate = [](int32_t extent) {
+            const int32_t r = std::rand() % 20;
+            // An end beyond an edge (the segment is dropped), on an edge, or inside.
+            return static_cast<int16_t>(r == 0 ? -1 - std::rand() % 5
+                                        : r == 1 ? extent + std::rand() % 5
+                                        : r == 2 ? 0
+                                        : r == 3 ? extent - 1
+                                                 : std::rand() % extent);
+        };
+        auto near = [&](int16_t v, int32_t extent) {
+            const int32_t reach = c.longest / 8 + 1;
+            return static_cast<int16_t>(std::clamp(v + std::rand() % (2 * reach + 1) - reach, 0, extent - 1));
+        };
+        const size_t bytes = static_cast<size_t>(c.width) * c.height / 2;
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            NibbleClear(&spread, 1 << drawing);
+            NibbleClear(&single, 1 << drawing);
+            std::vector<std::vector<int16_t>> segments(c.codes.size());
+            for (auto& list : segments)
+                for (int64_t n = 0; n < kNibbleSpreadWork / 3 + 100; ++n) {
+                    const int16_t x0 = coordinate(c.width), y0 = coordinate(c.height);
+                    // Mostly short lines near the first end, some across the buffer.
+                    const bool across = std::rand() % 8 == 0;
+                    const int16_t x1 = across ? coordinate(c.width) : near(x0, c.width);
+                    const int16_t y1 = across ? coordinate(c.height) : near(y0, c.height);
+                    list.insert(list.end(), {x0, y0, x1, y1});
+                }
+            std::vector<NibbleSegmentList> lists;
+            for (size_t i = 0; i < segments.size(); ++i)
+                lists.push_back({segments[i].data(), static_cast<int32_t>(segments[i].size() / 4), c.codes[i]});
+            NibbleSegmentLists(&spread, lists.data(), lists.size());
+            for (const NibbleSegmentList& l : lists)
+                for (int32_t i = 0; i < l.count; ++i) {
+                    const int16_t* s = l.segments + 4 * i;
+                    NibbleLine(&single, s[0], s[1], s[2], s[3], l.code);
+                }
+            ASSERT_EQ(std::vector<uint8_t>(spread.pixels, spread.pixels + bytes),
+                      std::vector<uint8_t>(single.pixels, single.pixels + bytes))
+                << "drawing " << drawing;
+        }
+        int32_t layers = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            layers |= spread.pixels[i];
+        EXPECT_EQ(layers, 0x77) << "every layer drawn in both nibbles";
+        NibbleFree(&spread, &pool);
+        NibbleFree(&single, &pool);
+    }
 }

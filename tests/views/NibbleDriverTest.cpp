@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ViewFixtures.h"
 #include "model/Constructors.h"
@@ -134,6 +135,51 @@ TEST(NibbleDriver, MarkerListsFillTheirSquaresByLayer)
     MarkFree(&list);
     fast->driver->CloseView(fast);
     slow->driver->CloseView(slow);
+}
+
+// Lists of enough markers to be filled on every core, against each square
+// drawn on its own, byte for byte, over two drawings (the pieces' own
+// buffers must come back clear): squares across the edges, overlapping,
+// selected ones in layer 2.
+TEST(NibbleDriver, SpreadMarkerListsSetTheBytesOfTheirSquares)
+{
+    ViewInfo* spread = NibbleOpenView(0, 0, 200, 150, nullptr);
+    ViewInfo* single = NibbleOpenView(0, 0, 200, 150, nullptr);
+    ASSERT_TRUE(spread && single);
+    NibbleBuffer* a = NibbleViewBuffer(spread);
+    NibbleBuffer* b = NibbleViewBuffer(single);
+    const size_t bytes = 200 * 150 / 2;
+    std::srand(5);
+    for (int drawing = 0; drawing < 2; ++drawing) {
+        ClearView(spread, 7);
+        ClearView(single, 7);
+        MarkList list{};
+        // The second drawing's markers lie in the lower half only.
+        for (int64_t i = 0; i < kNibbleSpreadWork + 500; ++i) {
+            const int32_t p[2] = {std::rand() % 210 - 5, drawing ? 75 + std::rand() % 80 : std::rand() % 160 - 5};
+            ASSERT_EQ(MarkAdd(&list, p, nullptr, 0, 0), 1);
+        }
+        std::vector<const MarkEntry*> entries;
+        for (model::Node* n = list.blocks.first; n; n = n->next)
+            for (int32_t k = 0; k < static_cast<MarkBlock*>(n)->used; ++k) {
+                MarkEntry* e = &static_cast<MarkBlock*>(n)->entries[k];
+                e->flags = std::rand() % 3 == 0 ? kMarkSelected : 0;
+                entries.push_back(e);
+            }
+        MarkDrawSel(spread, &list);
+        for (const MarkEntry* e : entries)
+            NibbleSquare(b, e->x, e->y, kMarkerRadius, (e->flags & kMarkSelected) ? 2 : 0);
+        ASSERT_EQ(std::vector<uint8_t>(a->pixels, a->pixels + bytes),
+                  std::vector<uint8_t>(b->pixels, b->pixels + bytes))
+            << "drawing " << drawing;
+        int32_t layers = 0;
+        for (size_t i = 0; i < bytes; ++i)
+            layers |= a->pixels[i];
+        EXPECT_EQ(layers, 0x55) << "layers 0 and 2 in both nibbles";
+        MarkFree(&list);
+    }
+    spread->driver->CloseView(spread);
+    single->driver->CloseView(single);
 }
 
 TEST(NibbleDriver, ScreenshotOfASmallWorld)

@@ -261,12 +261,14 @@ TEST(ViewTransform, SceneProjectedAndClippedOnManyThreadsEqualsWireByWire)
         object->boxOrigin = {-60, -60, -60}, object->boxSize = {120, 120, 120};
         if (o == 19)
             object->boxOrigin = {500, 500, 500}, culled = object;
-        model::TriangleMesh* mesh = world.AddMesh(object, 20000, 15000);
+        // One mesh large enough to be projected and clipped in pieces.
+        const int32_t vertices = o == 1 ? 45000 : 20000, triangles = o == 1 ? 44000 : 15000;
+        model::TriangleMesh* mesh = world.AddMesh(object, vertices, triangles);
         auto* v = model::At<model::MeshVertex>(mesh, model::kMeshVerticesOffset);
-        auto* t = reinterpret_cast<model::MeshTriangle*>(v + 20000);
-        for (int32_t k = 0; k < 20000; ++k)
+        auto* t = reinterpret_cast<model::MeshTriangle*>(v + vertices);
+        for (int32_t k = 0; k < vertices; ++k)
             v[k].position = {float(k % 150) - 75, float(o * 5 - 50), float(k / 150) - 60};
-        for (int32_t k = 0; k < 15000; ++k)
+        for (int32_t k = 0; k < triangles; ++k)
             t[k] = {{k, k + 1, k + 150}, {}};
         auto* sphere = world.AddShape<model::SphereShape>(object, 0x50000002);
         sphere->radius = {30, 0, 0};
@@ -290,6 +292,7 @@ TEST(ViewTransform, SceneProjectedAndClippedOnManyThreadsEqualsWireByWire)
     EXPECT_EQ(drawn->wire->segmentCount, 7) << "a drawn wire is left alone";
     for (model::Node* n = culled->shapes.first; n; n = n->next)
         EXPECT_FALSE(static_cast<model::ShapeNode*>(n)->wire->flags & model::kWireProjected);
+    EXPECT_GE(shapes[2]->wire->edgeCount, 1 << 16) << "the large mesh";
     for (model::ShapeNode* s : shapes) {
         model::Wire* w = s->wire;
         if (s == drawn || !(w->flags & model::kWireProjected))
@@ -310,7 +313,8 @@ TEST(ViewTransform, SceneProjectedAndClippedOnManyThreadsEqualsWireByWire)
 // Clipping a whole wire against clipping each edge alone (pixels of both ends,
 // then ClipSegment), over seeded random wires: points inside, outside, far off,
 // non-finite and behind the eye, edges naming points the wire lacks, wires of
-// shrinking and growing point counts one after the other, both view kinds.
+// shrinking and growing point counts one after the other, both view kinds;
+// large wires clipped in pieces as well.
 TEST(ViewTransform, ClipWireSegmentsMatchesClippingEachEdgeAlone)
 {
     std::mt19937 random(20240611);
@@ -323,13 +327,15 @@ TEST(ViewTransform, ClipWireSegmentsMatchesClippingEachEdgeAlone)
             return special[random() % 7];
         return static_cast<float>(kind < 4 ? uniform(-40, 40) : uniform(-1.6, 1.6));
     };
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 306; ++round) {
         const bool camera = round % 2;
         if (camera)
             SetCamera();
         else
             SetPlan(0, 0, 0, 100, 100, 100);
-        const int32_t points = 1 + static_cast<int32_t>(random() % 400), edges = static_cast<int32_t>(random() % 600);
+        const bool large = round >= 300;
+        const int32_t points = 1 + static_cast<int32_t>(random() % (large ? 30000 : 400));
+        const int32_t edges = static_cast<int32_t>(large ? 40000 + random() % 40000 : random() % 600);
         std::vector<float> projected(3 * static_cast<size_t>(points));
         for (int32_t i = 0; i < points; ++i) {
             projected[3 * i] = coordinate(), projected[3 * i + 1] = coordinate();
@@ -361,9 +367,15 @@ TEST(ViewTransform, ClipWireSegmentsMatchesClippingEachEdgeAlone)
         wire.pointCount = wire.pointCapacity = points;
         wire.edgeCount = edges;
         wire.flags = model::kWireEdges | model::kWirePoints | model::kWireProjected;
-        ClipWireSegments(&wire, &vp);
-        ASSERT_EQ(wire.segmentCount * 4, static_cast<int32_t>(expected.size())) << "round " << round;
-        segments.resize(expected.size());
-        ASSERT_EQ(segments, expected) << "round " << round;
+        for (auto clip : {ClipWireSegments, ClipWireInPieces}) {
+            std::fill(segments.begin(), segments.end(), int16_t{-1});
+            wire.flags = model::kWireEdges | model::kWirePoints | model::kWireProjected;
+            clip(&wire, &vp);
+            ASSERT_TRUE(wire.flags & model::kWireClipped);
+            ASSERT_EQ(wire.segmentCount * 4, static_cast<int32_t>(expected.size())) << "round " << round;
+            ASSERT_EQ(std::vector<int16_t>(segments.begin(), segments.begin() + static_cast<ptrdiff_t>(expected.size())),
+                      expected)
+                << "round " << round;
+        }
     }
 }
