@@ -9,7 +9,8 @@
 // Free page runs are coalesced and kept, dirty, for the next allocations (a
 // world opened after another reuses its pages instead of faulting in fresh
 // ones); once dirty free pages pass kKeepDirtyPages, the highest runs are
-// returned to the kernel with MADV_DONTNEED down to half of that. (Huge-page
+// returned to the kernel with MADV_DONTNEED down to half of that, and a run
+// taken from fresh pages returns as many kept pages first. (Huge-page
 // advice was measured: it saves little once pages are reused and made first
 // faults slower and far less even, so the range keeps normal pages.)
 // A page map (one word per page) finds the span of any address, which makes
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -233,6 +235,8 @@ public:
             if (!run.dirty)
                 continue;
             madvise(base_ + (size_t{it->first} << kPageShift), size_t{run.pages} << kPageShift, MADV_DONTNEED);
+            bySize_[1].erase({run.pages, it->first});
+            bySize_[0].insert({run.pages, it->first});
             run.dirty = false;
             dirtyPages_ -= run.pages;
         }
@@ -397,8 +401,11 @@ private:
 
     bool allocPages(uint32_t n, uint32_t& start, bool& clean)
     {
-        auto it = bySize_.lower_bound({n, 0});
-        if (it != bySize_.end()) {
+        // Kept dirty pages first: they are part of the footprint already.
+        for (auto& sizes : {std::ref(bySize_[1]), std::ref(bySize_[0])}) {
+            auto it = sizes.get().lower_bound({n, 0});
+            if (it == sizes.get().end())
+                continue;
             start = it->second;
             Run run = runs_[start];
             removeRun(start);
@@ -407,6 +414,11 @@ private:
             clean = !run.dirty;
             return true;
         }
+        // Growing past kept pages that cannot serve this run: as many of them
+        // go back to the kernel, so the footprint does not grow while freed
+        // memory is kept.
+        if (dirtyPages_)
+            purge(dirtyPages_ > n ? dirtyPages_ - n : 0);
         if (size_t{top_} + n > totalPages_)
             return false;
         start = top_;
@@ -422,21 +434,21 @@ private:
         auto next = runs_.lower_bound(start);
         if (next != runs_.begin()) {
             auto prev = std::prev(next);
-            if (prev->first + prev->second.pages == start) {
+            if (prev->first + prev->second.pages == start && prev->second.dirty == dirty) {
                 uint32_t s = prev->first;
                 Run r = prev->second;
                 removeRun(s);
                 start = s;
                 n += r.pages;
-                dirty = dirty || r.dirty;
             }
         }
+        // Dirty and clean runs stay apart: a clean run marked dirty would have
+        // its untouched pages counted, and faulted in, as kept ones.
         next = runs_.find(start + n);
-        if (next != runs_.end()) {
+        if (next != runs_.end() && next->second.dirty == dirty) {
             Run r = next->second;
             removeRun(start + n);
             n += r.pages;
-            dirty = dirty || r.dirty;
         }
         if (!dirty && start + n == top_) {
             top_ = start;
@@ -460,7 +472,7 @@ private:
     void addRun(uint32_t start, uint32_t pages, bool dirty)
     {
         runs_[start] = Run{pages, dirty};
-        bySize_.insert({pages, start});
+        bySize_[dirty].insert({pages, start});
         freePages_ += pages;
         if (dirty)
             dirtyPages_ += pages;
@@ -469,7 +481,7 @@ private:
     void removeRun(uint32_t start)
     {
         auto it = runs_.find(start);
-        bySize_.erase({it->second.pages, start});
+        bySize_[it->second.dirty].erase({it->second.pages, start});
         freePages_ -= it->second.pages;
         if (it->second.dirty)
             dirtyPages_ -= it->second.pages;
@@ -487,7 +499,7 @@ private:
     std::vector<uint32_t> partial_;
     std::vector<uint32_t> emptyCache_;
     std::map<uint32_t, Run> runs_;
-    std::set<std::pair<uint32_t, uint32_t>> bySize_;
+    std::set<std::pair<uint32_t, uint32_t>> bySize_[2];  // free runs by size: clean, dirty
     size_t freePages_ = 0;
     size_t dirtyPages_ = 0;
     size_t inUse_ = 0;
