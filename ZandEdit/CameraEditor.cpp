@@ -326,6 +326,18 @@ int32_t Key(Loop& l, int32_t code, int32_t command)
     return command;
 }
 
+// After a zoom step: the view drawn again when it changed, else a beep.
+void ShowZoomStep(diag::DiagInfo* d, bool changed)
+{
+    if (changed) {
+        ResetProjections();
+        Draw();
+    } else {
+        model::Beep();
+    }
+    UpdateZoomGadgets(d);
+}
+
 int32_t Command(Loop& l, int32_t command)
 {
     CameraEditorState& s = CameraState();
@@ -382,25 +394,13 @@ int32_t Command(Loop& l, int32_t command)
     case kZoomOutCommand: {
         float o[3], z[3], r[3], u[3];
         int32_t kind = s.viewKind, fit = 0;
-        if (views::PopView(o, z, r, u, &kind, &fit)) {
-            ResetProjections();
-            Draw();
-        } else {
-            model::Beep();
-        }
-        UpdateZoomGadgets(d);
+        ShowZoomStep(d, views::PopView(o, z, r, u, &kind, &fit));
         return 0;
     }
     case kFullViewCommand: {
         float o[3], z[3];
         views::SceneBox(w, o, z);
-        if (views::ReplaceView(o, z, w, s.viewKind, 1)) {
-            ResetProjections();
-            Draw();
-        } else {
-            model::Beep();
-        }
-        UpdateZoomGadgets(d);
+        ShowZoomStep(d, views::ReplaceView(o, z, w, s.viewKind, 1));
         return 0;
     }
     case kPositionMarkCommand:
