@@ -62,9 +62,9 @@ protected:
         }
         return edges;
     }
-    void AndRectangle(ShapeNode* shape, float u0, float v0, float u1, float v1)
+    void AndRectangle(ShapeNode* shape, float u0, float v0, float u1, float v1, int32_t combination = model::kConditionAnd)
     {
-        model::RectangleCondition* r = model::AllocRectangleCondition(&pool, model::kConditionAnd);
+        model::RectangleCondition* r = model::AllocRectangleCondition(&pool, combination);
         r->xStart = u0, r->yStart = v0, r->xEnd = u1, r->yEnd = v1;
         r->rectangleFlags |= model::kRectangleTested;
         model::ListAddTail(&shape->conditions, r);
@@ -297,6 +297,73 @@ TEST_F(TessTest, RoundShapesWithFullExtents)
             EXPECT_TRUE(v->u >= 0 && v->u <= 1 && std::isfinite(v->v)) << c.shape;
         VertexFree(&vertices), FaceFree(&faces);
     }
+}
+
+// The angle samples of a range [a, b] of turns: a.N first, whole steps
+// between, b.N last, at the angle k . 2pi / N with u = k / N; latitude and tube
+// rings step the same way over v.
+TEST_F(TessTest, AngleSamplesLieOnWholeStepsAndTheRangeEnds)
+{
+    const struct {
+        const char* name;
+        int32_t shape, n;
+        float u0, u1, v0, v1;  // an And cut-out
+        std::vector<double> us, vs;
+    } cases[] = {
+        {"cylinder 0.1 to 0.3", model::kShapeCylinder, 16, 0.1f, 0.3f, -1, 1, {0.1, 0.125, 0.1875, 0.25, 0.3}, {0, 1}},
+        {"cone 0.1 to 0.3, heights 0.25 to 0.5", model::kShapeCone, 16, 0.1f, 0.3f, 0.25f, 0.5f,
+         {0.1, 0.125, 0.1875, 0.25, 0.3}, {0.25, 0.5}},
+        {"cylinder, half a turn of 5 steps", model::kShapeCylinder, 5, 0, 0.5f, -1, 1, {0, 0.2, 0.4, 0.5}, {0, 1}},
+        {"disk 0.1 to 0.3", model::kShapeDisk, 16, 0.1f, 0.3f, -1, 1, {0.1, 0.125, 0.1875, 0.25, 0.3}, {0, 1}},
+        {"ellipsoid, upper quarter of latitudes", model::kShapeEllipsoid, 16, 0.5f, 0.6f, 0.5f, 1,
+         {0.5, 0.5625, 0.6}, {0.75, 0.875, 1}},
+        {"torus, tube half turn", model::kShapeTorus, 16, 0, 0.1f, 0, 0.5f, {0, 0.0625, 0.1},
+         {0, 0.0625, 0.125, 0.1875, 0.25, 0.3125, 0.375, 0.4375, 0.5}},
+    };
+    for (const auto& c : cases) {
+        model::programOptions.angleStep = c.n;
+        ShapeNode* s;
+        if (c.shape == model::kShapeDisk) {
+            model::FlatShape* disk = model::AllocFlatShape(&pool, c.shape);
+            disk->direction1 = {1, 0, 0}, disk->direction2 = {0, 1, 0};
+            s = disk;
+        } else {
+            model::TorusShape* solid = model::AllocTorus(&pool, c.shape);
+            solid->kind = model::kClassShape | c.shape;
+            solid->direction1 = {1, 0, 0}, solid->direction2 = {0, 1, 0}, solid->direction3 = {0, 0, 4};
+            solid->ringRadius = 3, solid->tubeRadius = 1;
+            s = solid;
+        }
+        AndRectangle(s, c.u0, c.v0, c.u1, c.v1);
+        ASSERT_EQ(PolyShape(&vertices, &faces, s), 1) << c.name;
+        std::set<float> us, vs;
+        for (TessVertex* v : Vertices()) {
+            us.insert(v->u), vs.insert(v->v);
+            if (c.shape == model::kShapeTorus || c.shape == model::kShapeEllipsoid)
+                continue;
+            // Cylinder, cone and disk: the point at the sample's angle.
+            const double r = c.shape == model::kShapeCylinder ? 1 : c.shape == model::kShapeCone ? 1 - v->v : v->v;
+            EXPECT_NEAR(v->x, r * std::cos(2 * M_PI * v->u), 1e-5) << c.name;
+            EXPECT_NEAR(v->y, r * std::sin(2 * M_PI * v->u), 1e-5) << c.name;
+        }
+        std::set<float> expectedU, expectedV;
+        for (double u : c.us)
+            expectedU.insert(float(u));
+        for (double v : c.vs)
+            expectedV.insert(float(v));
+        EXPECT_EQ(us, expectedU) << c.name;
+        EXPECT_EQ(vs, expectedV) << c.name;
+        VertexFree(&vertices), FaceFree(&faces);
+    }
+    // A damaged Or cut-out reaching far past one turn ends after a few turns.
+    model::programOptions.angleStep = 16;
+    model::SolidShape* cyl = model::AllocSolidShape(&pool, model::kShapeCylinder);
+    cyl->direction1 = {1, 0, 0}, cyl->direction2 = {0, 1, 0}, cyl->direction3 = {0, 0, 4};
+    AndRectangle(cyl, 0, 0, 1e30f, 1, 0);
+    ASSERT_EQ(PolyShape(&vertices, &faces, cyl), 1);
+    EXPECT_GE(FaceCount(&faces), 16);
+    EXPECT_LE(FaceCount(&faces), 5 * 16);
+    EXPECT_EQ(Vertices().size(), 32u);
 }
 
 TEST_F(TessTest, TriangleMeshesAndSplineGrids)

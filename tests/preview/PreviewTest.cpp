@@ -11,6 +11,7 @@
 
 #include "PreviewFixture.h"
 #include "ZandRay/Render.h"
+#include "convert/TextObject.h"
 #include "model/Constructors.h"
 #include "pictures/Sampling.h"
 #include "platform/Window.h"
@@ -360,6 +361,43 @@ TEST_F(Preview, TextObjectsTakeOneCellPerCharacter)
             (x < 40 ? inA : inB) += 1;
     EXPECT_GT(inA, 50u);
     EXPECT_GT(inB, 50u);
+}
+
+// Both caps of a letter share one winding. Drawn in both windings, a letter
+// (an object of meshes, or a text object from the 3-D font) shows its lit cap
+// from the front and from behind alike.
+TEST_F(Preview, LettersShowALitCapFromEitherSide)
+{
+    diag::DisplayInfo* d = Open(80, 60);
+    diag::FontOutlineSet* font = convert::OutlineFontSet(&pool);
+    ASSERT_NE(font, nullptr);
+    for (bool textObject : {false, true}) {
+        model::ListInit(&world->objects);
+        model::ListInit(&world->lights);
+        model::ObjectNode* text = AddObject("H");
+        if (textObject)
+            text->objectFlags = model::kObjectText;
+        else
+            convert::BuildTextObject(font, &pool, text, "H");
+        size_t drawn[2] = {};
+        for (int side = 0; side < 2; ++side) {
+            // Straight onto the cap at y = 0 from the front, onto the one at y = 50 from behind.
+            const float y = side == 0 ? -400 : 450;
+            world->eye = {50, y, 50};
+            world->viewPoint = {50, side == 0 ? 0.0f : 50.0f, 50};
+            world->cameraRight = {side == 0 ? 100.0f : -100.0f, 0, 0};
+            model::ListInit(&world->lights);
+            AddLight({50, y, 50});
+            ASSERT_EQ(RenderPreview(world, "H", d), 1);
+            // Lit: brighter than the ambient share alone (0.1 of the default grey).
+            for (auto [x, py] : Lit(d)) {
+                const uint32_t c = At(d, x, py);
+                drawn[side] += c != 0x19334cu && (c & 0xff) > 40;
+            }
+        }
+        EXPECT_GT(drawn[0], 300u) << (textObject ? "text object" : "letter object");
+        EXPECT_NEAR(double(drawn[1]), double(drawn[0]), 0.2 * double(drawn[0])) << (textObject ? "text object" : "letter object");
+    }
 }
 
 TEST_F(Preview, GridFacesAreLeftOut)

@@ -144,6 +144,30 @@ TEST_F(Rasterise, GouraudInterpolatesAlongTheRow)
     EXPECT_EQ(At(d, 8, 1), 0u);
 }
 
+// A span that starts left of the display: its values at column 0 are those of
+// the whole span there, not of its own first end.
+TEST_F(Rasterise, ClippedSpansAdvanceTheirValuesToColumnZero)
+{
+    diag::DisplayInfo* d = Bind(12, 4);
+    // Row 1 runs from x = -10 to x = 5; red (and s) rise by 1/20 a column from x = -10.
+    const float p[3][2] = {{-10, 0.5f}, {10, 0.5f}, {-10, 2.5f}};
+    const float depth[3] = {2, 2, 2};
+    const float colour[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}};
+    GTriangle(p, depth, colour);
+    for (int32_t x = 0; x <= 5; ++x)
+        EXPECT_NEAR(double(At(d, x, 1) >> 16), (x + 10) / 20.0 * 255, 1) << x;
+    EXPECT_EQ(At(d, 6, 1), 0u);
+    model::Picture* texture = MakePicture(64, 1, [](int32_t x, int32_t) { return uint32_t(x + 1); });
+    const ColorRecord none{};
+    RndMaterial(d, &none, &none, &none, texture, 1);
+    const float nearer[3] = {1, 1, 1};
+    const float st[3][2] = {{0, 0}, {1, 0}, {0, 0}};
+    TTriangle(p, nearer, st);
+    // s = (x + 10) / 20: texel columns 35 at x = 1 (35.2) and 41 at x = 3 (41.6).
+    EXPECT_EQ(At(d, 1, 1), 36u);
+    EXPECT_EQ(At(d, 3, 1), 42u);
+}
+
 TEST_F(Rasterise, TexelColumnsWrapForNegativeS)
 {
     diag::DisplayInfo* d = Bind(4, 4);
