@@ -16,6 +16,7 @@
 #include "platform/Gdi.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
+#include "platform/kernel/Arena.h"
 
 namespace {
 
@@ -221,6 +222,33 @@ TEST_F(TextObjectTest, WallStopsAtItsContourEnd)
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->gridColumns, 4);
     EXPECT_EQ(wall->vertexCount, 8);
+}
+
+// Short of memory a letter loses whole meshes: a wall per contour, or both caps
+// (a front cap whose back cap failed is freed again), never one cap alone.
+TEST_F(TextObjectTest, LettersShortOfMemoryKeepBothCapsOrNone)
+{
+    GlyphSet g;
+    g.Put('O' - 32, {kOuter, kHole});
+    bool wallsOnly = false, whole = false;
+    for (size_t extra = 16; extra < 64 * 1024 && !whole; extra += 16) {  // a budget of 0 is none
+        kernel::ArenaSetBudget(kernel::GetArenaStats().inUse + extra);
+        model::ObjectNode* letter = convert::BuildLetter(&g.set, &pool, 0, 1, 'O');
+        kernel::ArenaSetBudget(0);
+        int walls = 0, caps = 0;
+        for (model::Node* n = letter ? letter->shapes.first.get() : nullptr; n; n = n->next)
+            (static_cast<model::TriangleMesh*>(n)->gridRows == 1 ? walls : caps) += 1;
+        size_t blocks = 0;
+        for (const model::BlockHeader* b = pool.next; b; b = b->next)
+            ++blocks;
+        EXPECT_TRUE(caps == 0 || caps == 2) << extra;
+        EXPECT_EQ(blocks, letter ? size_t(1 + walls + caps) : 0u) << extra;  // nothing left over in the pool
+        wallsOnly |= letter && walls == 2 && caps == 0;
+        whole = walls == 2 && caps == 2;
+        model::MemFreeAll(&pool);
+    }
+    EXPECT_TRUE(wallsOnly);
+    EXPECT_TRUE(whole);
 }
 
 TEST_F(TextObjectTest, TextAdvancesByTheFontHeightAndSkipsForeignBytes)
