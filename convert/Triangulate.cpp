@@ -56,8 +56,8 @@ struct Sweep {
         n[n[0] == from ? 0 : n[1] == from ? 1 : 2] = to;
     }
 
-    // Cell t's neighbour across the edge u-v becomes to.
-    void SetAcross(int32_t t, int32_t u, int32_t v, int32_t to)
+    // Cell t's neighbour across the edge u-v becomes to (the back-reference of a new cell).
+    void LinkNeighbours(int32_t t, int32_t u, int32_t v, int32_t to)
     {
         if (t < 0)
             return;
@@ -73,13 +73,14 @@ struct Sweep {
         return cellCount++;
     }
 
-    bool Start(int32_t n);
+    bool StartTriangulation(int32_t n);
+    void SweepPoints(int32_t n);
     void Add(int32_t j);
     void LegaliseEdge(int32_t a);
     void Flip(int32_t a, int32_t b);
 };
 
-bool Sweep::Start(int32_t n)
+bool Sweep::StartTriangulation(int32_t n)
 {
     TriPoint* p = points;
     int32_t i = 2;
@@ -110,6 +111,13 @@ bool Sweep::Start(int32_t n)
     return true;
 }
 
+// Every point after the first triangle, in sorted order.
+void Sweep::SweepPoints(int32_t n)
+{
+    for (int32_t j = 3; j < n; ++j)
+        Add(j);
+}
+
 void Sweep::Add(int32_t j)
 {
     TriPoint* p = points;
@@ -123,7 +131,7 @@ void Sweep::Add(int32_t j)
         m = p[kk].hullPrevious;
         const int32_t outer = p[m].triangles[0];
         const int32_t t = NewCell(j, kk, m, outer, -1, before);
-        SetAcross(outer, kk, m, t);
+        LinkNeighbours(outer, kk, m, t);
         if (before >= 0)
             cells[before].neighbours[1] = t;
         before = t;
@@ -250,11 +258,10 @@ int32_t* TriangulatePoints(int32_t n, const float* xs, const float* ys)
         Sweep sweep{points, cells, 0, {}};
         if (m < 3) {
             errno = EINVAL;
-        } else if (!sweep.Start(m)) {
+        } else if (!sweep.StartTriangulation(m)) {
             errno = ERANGE;
         } else {
-            for (int32_t j = 3; j < m; ++j)
-                sweep.Add(j);
+            sweep.SweepPoints(m);
             result = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (3 * static_cast<size_t>(sweep.cellCount) + 1)));
             if (result) {
                 int32_t* out = result;
