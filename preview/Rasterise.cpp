@@ -140,10 +140,15 @@ void RndPixel(int32_t x, int32_t y, uint32_t colour)
 void RndMoveTo(int32_t x, int32_t y)
 {
     DisplayInfo* d = Rnd().display;
-    const int32_t row = Rnd().height - 1 - y;
-    d->outputRow = row;
+    if (!d)
+        return;
+    // A row outside the display parks the cursor below the last row, where
+    // nothing is written.
+    const int64_t row = int64_t{Rnd().height} - 1 - y;
+    const bool inside = row >= 0 && row < d->height;
+    d->outputRow = inside ? int32_t(row) : d->height;
     d->outputColumn = x;
-    d->outputLine = d->pixels + size_t(row) * d->width;
+    d->outputLine = d->pixels + (inside ? size_t(row) * size_t(d->width) : 0);
 }
 
 void RndPutPixel(uint32_t colour) { diag::PutPixel(Rnd().display, colour); }

@@ -1,7 +1,10 @@
 // Exact pixel sets of the rasterisers on small displays: the half-open row and
 // column rules, clipping, the depth tie, texel wrapping and the line rules.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <random>
+#include <vector>
 
 #include "PreviewFixture.h"
 #include "preview/Rasterise.h"
@@ -254,6 +257,14 @@ TEST_F(Rasterise, FillsAndTheCursorFlipRows)
     EXPECT_EQ(d->pixels[2 * 5 + 1], kWhite);
     EXPECT_EQ(d->pixels[2 * 5 + 3], kWhite);
     EXPECT_EQ(WithColour(d, kWhite), (PixelSet{{1, 0}, {3, 0}}));
+    // A row outside the display writes nothing, above or below it.
+    const std::vector<uint32_t> before(d->pixels, d->pixels + 15);
+    for (int32_t y : {3, -1, INT32_MIN, INT32_MAX}) {
+        RndMoveTo(0, y);
+        RndPutPixel(kWhite);
+        EXPECT_FALSE(d->outputRow >= 0 && d->outputRow < 3) << y;
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), d->pixels));
     // A picture of 10 x 6 stretched over 5 x 3: every second column and row.
     model::Picture* picture = MakePicture(10, 6, [](int32_t x, int32_t y) { return uint32_t(y << 8 | x); });
     RndFillImage(picture);
