@@ -355,8 +355,22 @@ TEST_F(TessTest, AngleSamplesLieOnWholeStepsAndTheRangeEnds)
         EXPECT_EQ(vs, expectedV) << c.name;
         VertexFree(&vertices), FaceFree(&faces);
     }
-    // A damaged Or cut-out reaching far past one turn ends after a few turns.
+    // A torus tube range that ends below its start runs on past the full turn.
     model::programOptions.angleStep = 16;
+    model::TorusShape* torus = model::AllocTorus(&pool, model::kShapeTorus);
+    torus->direction1 = {1, 0, 0}, torus->direction2 = {0, 1, 0}, torus->direction3 = {0, 0, 1};
+    torus->ringRadius = 3, torus->tubeRadius = 1;
+    AndRectangle(torus, 0, 0.75f, 0.1f, 1);
+    AndRectangle(torus, 0, -1, 0.1f, 0.25f);
+    ASSERT_EQ(PolyShape(&vertices, &faces, torus), 1);
+    std::set<float> tube;
+    for (TessVertex* v : Vertices())
+        tube.insert(v->v);
+    EXPECT_EQ(tube.size(), 9u);
+    EXPECT_FLOAT_EQ(*tube.begin(), 0.75f);
+    EXPECT_FLOAT_EQ(*tube.rbegin(), 1.25f);
+    VertexFree(&vertices), FaceFree(&faces);
+    // A damaged Or cut-out reaching far past one turn ends after a few turns.
     model::SolidShape* cyl = model::AllocSolidShape(&pool, model::kShapeCylinder);
     cyl->direction1 = {1, 0, 0}, cyl->direction2 = {0, 1, 0}, cyl->direction3 = {0, 0, 4};
     AndRectangle(cyl, 0, 0, 1e30f, 1, 0);
