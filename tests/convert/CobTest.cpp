@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/Cob.h"
+#include "convert/Tessellate.h"
 #include "model/FileStream.h"
 #include "model/OptionTables.h"
 #include "pictures/PictureCache.h"
@@ -53,6 +54,18 @@ Counts Count(ObjectNode* root)
 struct Case {
     std::string file, status;
     Counts counts;
+    std::string message;  // the diagnostic text, without its line break
+};
+
+// The diagnostic texts of the converters while a test runs.
+std::string gMessages;
+struct MessageCapture {
+    MessageCapture()
+    {
+        gMessages.clear();
+        convert::SetConvMessageSink([](const char* text) { gMessages += text; });
+    }
+    ~MessageCapture() { convert::SetConvMessageSink(nullptr); }
 };
 
 std::vector<Case> Cases()
@@ -70,22 +83,27 @@ std::vector<Case> Cases()
         std::getline(s, field, ','), c.counts.meshes = std::stoi(field);
         std::getline(s, field, ','), c.counts.vertices = std::stoi(field);
         std::getline(s, field, ','), c.counts.triangles = std::stoi(field);
+        std::getline(s, c.message);
         cases.push_back(c);
     }
     return cases;
 }
 
-// Every fixture of the table: valid ones give their counts, faulty ones are
-// refused and leave nothing allocated.
+// Every fixture of the table: valid ones give one object named after the
+// file with their counts, faulty ones are refused and leave nothing
+// allocated; each gives exactly its diagnostic text.
 TEST(Cob, FixtureTable)
 {
     const std::vector<Case> cases = Cases();
     ASSERT_GT(cases.size(), 20u);
     for (const Case& c : cases) {
         Pool pool;
+        MessageCapture capture;
         ObjectNode* root = convert::LoadCOB(&pool, Fixture(c.file).c_str());
+        EXPECT_EQ(gMessages, c.message.empty() ? "" : c.message + "\n") << c.file;
         if (c.status == "ok") {
             ASSERT_NE(root, nullptr) << c.file;
+            EXPECT_EQ(root->name, c.file.substr(0, c.file.size() - 4)) << c.file;
             const Counts n = Count(root);
             EXPECT_EQ(n.meshes, c.counts.meshes) << c.file;
             EXPECT_EQ(n.vertices, c.counts.vertices) << c.file;
@@ -238,8 +256,9 @@ TEST(Cob, CountsAgreeWithIndependentReader)
     }
 }
 
-// Every prefix of the valid fixtures and seeded mutations of them: no crash,
-// hang or leak (run under the sanitizers), and a refusal leaves nothing.
+// Every prefix of the valid fixtures (among them every chunk kind: Grou,
+// PolH, Mat1, Unit, END) and seeded mutations of them: no crash, hang or
+// leak (run under the sanitizers), and a refusal leaves nothing.
 TEST(Cob, PrefixesAndMutations)
 {
     std::mt19937 random(20240611);
@@ -259,7 +278,7 @@ TEST(Cob, PrefixesAndMutations)
         MemFreeAll(&pool);
     };
     int loads = 0;
-    for (const char* name : {"scene_lf.cob", "scene_crlf.cob", "scene_cr.cob", "materials.cob", "orphan.cob"}) {
+    for (const char* name : {"scene_lf.cob", "scene_crlf.cob", "scene_cr.cob", "materials.cob", "orphan.cob", "unit.cob"}) {
         const std::string valid = ReadAll(Fixture(name));
         for (size_t n = 0; n < valid.size(); ++n, ++loads)
             load(valid.substr(0, n));
