@@ -11,6 +11,7 @@
 
 #include "convert/Cob.h"
 #include "convert/Tessellate.h"
+#include "model/Constructors.h"
 #include "model/FileStream.h"
 #include "model/OptionTables.h"
 #include "pictures/PictureCache.h"
@@ -206,6 +207,20 @@ TEST(Cob, TextureMeanColourAndSharedPicture)
     MemFreeAll(&pool);
 }
 
+// texture.cob with another texture name (its Mat1 chunk's Size follows).
+std::string WithTexture(const std::string& name)
+{
+    std::string text = ReadAll(Fixture("texture.cob"));
+    const std::string from = "texture: checker.ppm";
+    text.replace(text.find(from), from.size(), "texture: " + name);
+    const size_t size = text.find("Size ", text.find("Mat1")) + 5;
+    const long old = std::stol(text.substr(size, 8));
+    char field[32];
+    std::snprintf(field, sizeof field, "%08ld", old + static_cast<long>(name.size()) - 11);
+    text.replace(size, 8, field);
+    return text;
+}
+
 // Texture names that leave the data folders are not opened: the colour of
 // the rgb line stays.
 TEST(Cob, TextureNamesStayInsideTheFolders)
@@ -214,19 +229,8 @@ TEST(Cob, TextureNamesStayInsideTheFolders)
     const std::string ppm = std::string("P6\n1 1\n255\n") + '\xff' + '\xff' + '\xff';
     std::filesystem::create_directories(dir / "inner");
     WriteAll(dir / "white.ppm", ppm);
-    const std::string fixture = ReadAll(Fixture("texture.cob"));
     for (const std::string& name : {std::string("../white.ppm"), dir / "white.ppm", std::string("sub/../../white.ppm")}) {
-        std::string text = fixture;
-        const std::string from = "texture: checker.ppm";
-        text.replace(text.find(from), from.size(), "texture: " + name);
-        // The Mat1 chunk's Size grows with the name.
-        const size_t mat = text.find("Mat1");
-        const size_t size = text.find("Size ", mat) + 5;
-        const long old = std::stol(text.substr(size, 8));
-        char field[32];
-        std::snprintf(field, sizeof field, "%08ld", old + static_cast<long>(name.size()) - 11);
-        text.replace(size, 8, field);
-        WriteAll(dir / "inner/t.cob", text);
+        WriteAll(dir / "inner/t.cob", WithTexture(name));
         pictures::FreePictures();
         Pool pool;
         ObjectNode* root = convert::LoadCOB(&pool, (dir / "inner/t.cob").c_str());
@@ -236,6 +240,36 @@ TEST(Cob, TextureNamesStayInsideTheFolders)
         EXPECT_EQ(pictures::Cache().pictures.first.get(), nullptr) << name << " was looked up";
         MemFreeAll(&pool);
     }
+}
+
+// A texture beside neither file: found in the Textures or the Pictures folder,
+// the exact name first, then regardless of case.
+TEST(Cob, TexturesFromTheDataFolders)
+{
+    TempDir dir;
+    for (const char* sub : {"cob", "Textures", "Pictures"})
+        std::filesystem::create_directories(dir / sub);
+    WriteAll(dir / "Textures/white.ppm", std::string("P6\n1 1\n255\n") + '\xff' + '\xff' + '\xff');
+    WriteAll(dir / "Pictures/Grey.PPM", std::string("P6\n1 1\n255\n") + '\x80' + '\x80' + '\x80');
+    const ProgramOptions saved = programOptions;
+    CopyText(programOptions.textures, (dir / "Textures").c_str(), static_cast<int32_t>(kPathMax));
+    CopyText(programOptions.pictures, (dir / "Pictures").c_str(), static_cast<int32_t>(kPathMax));
+    const struct {
+        const char* name;
+        float red;
+    } cases[] = {{"white.ppm", 1}, {"grey.ppm", 128 / 255.0f}, {"WHITE.ppm", 1}, {"black.ppm", 0.8f}};
+    for (const auto& c : cases) {
+        WriteAll(dir / "cob/t.cob", WithTexture(c.name));
+        pictures::FreePictures();
+        Pool pool;
+        ObjectNode* root = convert::LoadCOB(&pool, (dir / "cob/t.cob").c_str());
+        ASSERT_NE(root, nullptr) << c.name;
+        auto* m = static_cast<Material*>(static_cast<ShapeNode*>(root->shapes.first.get())->materials.first.get());
+        EXPECT_FLOAT_EQ(m->diffuse.red, c.red) << c.name;
+        MemFreeAll(&pool);
+    }
+    programOptions = saved;
+    pictures::FreePictures();
 }
 
 // The independent reader agrees on the triangle counts of the files without
