@@ -13,6 +13,7 @@
 #include "convert/Vrml.h"
 #include "model/Constructors.h"
 #include "model/FileStream.h"
+#include "model/Spline.h"
 #include "tests/convert/ConvertTestUtil.h"
 
 namespace {
@@ -279,6 +280,34 @@ TEST(Vrml, BackgroundPlacementsChessBoundsAndText)
     EXPECT_TRUE(Contains(text, "WWWAnchor {\n\tname \"http://t/\"\n\tSeparator { # text\n"));
     EXPECT_TRUE(Contains(text, "\t\t\tsize   12\n\t\t\tfamily TYPEWRITER\n\t\t\tstyle  ITALIC\n"));
     EXPECT_TRUE(Contains(text, "\t\t\tfamily SERIF\n\t\t\tstyle  NONE\n"));
+}
+
+// A spline surface is written as its mesh under its own kind name; a shape
+// kind without tessellator gets its material and empty lists.
+TEST(Vrml, SplineAreaAndShapeWithoutTessellator)
+{
+    World w;
+    ObjectNode* o = w.Object("Sheet");
+    SplineSurfaceShape* s = AllocSplineSurface(&w.pool, 4, kClassShape | kShapeSplineArea);
+    for (SplineCurve* c : {&s->curveU, &s->curveV}) {
+        c->count = 4, c->degree = 3, c->steps = 4;
+        UniformKnots(c, 3, 4, 0);
+    }
+    s->curveV.stride = 4;
+    auto* net = At<Vec3>(s, kSplineSurfaceNetOffset);
+    for (int i = 0; i < 16; ++i)
+        net[i] = {static_cast<float>(i % 4), static_cast<float>(i / 4), 0};
+    w.Add(o, s);
+    w.Box(o, {0, 0, 0}, 1)->kind = kClassShape | kShapeSwitchedOff;
+    TempDir dir;
+    const std::string text = Export(w.root, dir, "spline.wrl");
+    const size_t sheet = text.find("\tSeparator { # Spline-Area\n");
+    ASSERT_NE(sheet, std::string::npos);
+    const std::string list = "coordIndex [\n\t\t\t\t";
+    EXPECT_NE(text.find(list, sheet), std::string::npos) << "the mesh has faces";
+    EXPECT_TRUE(Contains(text, "\tSeparator { # Switched off!\n\t\tMaterial {\n"));
+    EXPECT_TRUE(Contains(text, "\t\tCoordinate3 {\n\t\t\tpoint [\n\t\t\t]\n\t\t}\n"
+                               "\t\tIndexedFaceSet {\n\t\t\tcoordIndex [\n\t\t\t]\n\t\t}\n\t}\n"));
 }
 
 // A grid face (left only when a spline surface could not be made a mesh for
