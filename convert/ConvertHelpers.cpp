@@ -103,7 +103,17 @@ char* CutSuffix(char* name, const char* suffix)
     return name;
 }
 
-void ConvMessage(const char* /*text*/) {}
+namespace {
+void (*gMessageSink)(const char*) = nullptr;
+}  // namespace
+
+void SetConvMessageSink(void (*sink)(const char* text)) { gMessageSink = sink; }
+
+void ConvMessage(const char* text)
+{
+    if (gMessageSink)
+        gMessageSink(text);
+}
 
 int ConvPrintf(const char* format, ...)
 {

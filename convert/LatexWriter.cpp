@@ -25,8 +25,19 @@ void Put(LatexOutput* out, const char* format, ...)
     va_start(args, format);
     const int n = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (n > 0)
-        model::FileWrite(out->stream, text, n < static_cast<int>(sizeof text) ? n : static_cast<int>(sizeof text) - 1);
+    if (n <= 0)
+        return;
+    if (n < static_cast<int>(sizeof text)) {
+        model::FileWrite(out->stream, text, n);
+        return;
+    }
+    // A long path: cut short, its comment line would lose its end and swallow
+    // the line after it.
+    std::string longer(static_cast<size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(longer.data(), longer.size(), format, args);
+    va_end(args);
+    model::FileWrite(out->stream, longer.data(), n);
 }
 
 // A name for a comment line: no control character (a line break would end

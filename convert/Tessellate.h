@@ -114,8 +114,10 @@ Node* PolySplineShape(ListHead* temporary, Node* shape, model::Pool* pool);
 char* MakeIdent(char* destination, size_t size, const char* name);
 // Cuts a case-insensitive suffix off a name longer than the suffix.
 char* CutSuffix(char* name, const char* suffix);
-// Diagnostic hook of the converters: the text is discarded.
+// Diagnostic hook of the converters: the text is discarded, or handed to the
+// sink when one is set (null switches it off again).
 void ConvMessage(const char* text);
+void SetConvMessageSink(void (*sink)(const char* text));
 int ConvPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Shape tessellators: 1 on success, 0 when the tables ran out of memory (what

@@ -284,8 +284,9 @@ void VrmlText(VrmlFile* file, model::ObjectNode* object)
     VrmlPrintf(file, "\t\tFontStyle {\n\t\t\tsize   %ld\n", static_cast<long>(size ? size : 100));
     static const char* const kFamilies[4] = {"\t\t\tfamily SERIF\n", "\t\t\tfamily SANS\n",
                                              "\t\t\tfamily TYPEWRITER\n", ""};
+    // Two bits of a VRML bit mask need the parentheses.
     static const char* const kStyles[4] = {"\t\t\tstyle  NONE\n", "\t\t\tstyle  BOLD\n", "\t\t\tstyle  ITALIC\n",
-                                           "\t\t\tstyle  BOLD|ITALIC\n"};
+                                           "\t\t\tstyle  (BOLD|ITALIC)\n"};
     VrmlPuts(file, kFamilies[(flags >> 4) & 3]);
     VrmlPuts(file, kStyles[(flags >> 2) & 3]);
     VrmlPuts(file, "\t\t}\n\t\tAsciiText {\n\t\t\tstring ");

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "convert/Cob.h"
+#include "convert/Tessellate.h"
+#include "model/Constructors.h"
 #include "model/FileStream.h"
 #include "model/OptionTables.h"
 #include "pictures/PictureCache.h"
@@ -53,6 +55,18 @@ Counts Count(ObjectNode* root)
 struct Case {
     std::string file, status;
     Counts counts;
+    std::string message;  // the diagnostic text, without its line break
+};
+
+// The diagnostic texts of the converters while a test runs.
+std::string gMessages;
+struct MessageCapture {
+    MessageCapture()
+    {
+        gMessages.clear();
+        convert::SetConvMessageSink([](const char* text) { gMessages += text; });
+    }
+    ~MessageCapture() { convert::SetConvMessageSink(nullptr); }
 };
 
 std::vector<Case> Cases()
@@ -70,22 +84,27 @@ std::vector<Case> Cases()
         std::getline(s, field, ','), c.counts.meshes = std::stoi(field);
         std::getline(s, field, ','), c.counts.vertices = std::stoi(field);
         std::getline(s, field, ','), c.counts.triangles = std::stoi(field);
+        std::getline(s, c.message);
         cases.push_back(c);
     }
     return cases;
 }
 
-// Every fixture of the table: valid ones give their counts, faulty ones are
-// refused and leave nothing allocated.
+// Every fixture of the table: valid ones give one object named after the
+// file with their counts, faulty ones are refused and leave nothing
+// allocated; each gives exactly its diagnostic text.
 TEST(Cob, FixtureTable)
 {
     const std::vector<Case> cases = Cases();
     ASSERT_GT(cases.size(), 20u);
     for (const Case& c : cases) {
         Pool pool;
+        MessageCapture capture;
         ObjectNode* root = convert::LoadCOB(&pool, Fixture(c.file).c_str());
+        EXPECT_EQ(gMessages, c.message.empty() ? "" : c.message + "\n") << c.file;
         if (c.status == "ok") {
             ASSERT_NE(root, nullptr) << c.file;
+            EXPECT_EQ(root->name, c.file.substr(0, c.file.size() - 4)) << c.file;
             const Counts n = Count(root);
             EXPECT_EQ(n.meshes, c.counts.meshes) << c.file;
             EXPECT_EQ(n.vertices, c.counts.vertices) << c.file;
@@ -188,6 +207,20 @@ TEST(Cob, TextureMeanColourAndSharedPicture)
     MemFreeAll(&pool);
 }
 
+// texture.cob with another texture name (its Mat1 chunk's Size follows).
+std::string WithTexture(const std::string& name)
+{
+    std::string text = ReadAll(Fixture("texture.cob"));
+    const std::string from = "texture: checker.ppm";
+    text.replace(text.find(from), from.size(), "texture: " + name);
+    const size_t size = text.find("Size ", text.find("Mat1")) + 5;
+    const long old = std::stol(text.substr(size, 8));
+    char field[32];
+    std::snprintf(field, sizeof field, "%08ld", old + static_cast<long>(name.size()) - 11);
+    text.replace(size, 8, field);
+    return text;
+}
+
 // Texture names that leave the data folders are not opened: the colour of
 // the rgb line stays.
 TEST(Cob, TextureNamesStayInsideTheFolders)
@@ -196,19 +229,8 @@ TEST(Cob, TextureNamesStayInsideTheFolders)
     const std::string ppm = std::string("P6\n1 1\n255\n") + '\xff' + '\xff' + '\xff';
     std::filesystem::create_directories(dir / "inner");
     WriteAll(dir / "white.ppm", ppm);
-    const std::string fixture = ReadAll(Fixture("texture.cob"));
     for (const std::string& name : {std::string("../white.ppm"), dir / "white.ppm", std::string("sub/../../white.ppm")}) {
-        std::string text = fixture;
-        const std::string from = "texture: checker.ppm";
-        text.replace(text.find(from), from.size(), "texture: " + name);
-        // The Mat1 chunk's Size grows with the name.
-        const size_t mat = text.find("Mat1");
-        const size_t size = text.find("Size ", mat) + 5;
-        const long old = std::stol(text.substr(size, 8));
-        char field[32];
-        std::snprintf(field, sizeof field, "%08ld", old + static_cast<long>(name.size()) - 11);
-        text.replace(size, 8, field);
-        WriteAll(dir / "inner/t.cob", text);
+        WriteAll(dir / "inner/t.cob", WithTexture(name));
         pictures::FreePictures();
         Pool pool;
         ObjectNode* root = convert::LoadCOB(&pool, (dir / "inner/t.cob").c_str());
@@ -218,6 +240,36 @@ TEST(Cob, TextureNamesStayInsideTheFolders)
         EXPECT_EQ(pictures::Cache().pictures.first.get(), nullptr) << name << " was looked up";
         MemFreeAll(&pool);
     }
+}
+
+// A texture beside neither file: found in the Textures or the Pictures folder,
+// the exact name first, then regardless of case.
+TEST(Cob, TexturesFromTheDataFolders)
+{
+    TempDir dir;
+    for (const char* sub : {"cob", "Textures", "Pictures"})
+        std::filesystem::create_directories(dir / sub);
+    WriteAll(dir / "Textures/white.ppm", std::string("P6\n1 1\n255\n") + '\xff' + '\xff' + '\xff');
+    WriteAll(dir / "Pictures/Grey.PPM", std::string("P6\n1 1\n255\n") + '\x80' + '\x80' + '\x80');
+    const ProgramOptions saved = programOptions;
+    CopyText(programOptions.textures, (dir / "Textures").c_str(), static_cast<int32_t>(kPathMax));
+    CopyText(programOptions.pictures, (dir / "Pictures").c_str(), static_cast<int32_t>(kPathMax));
+    const struct {
+        const char* name;
+        float red;
+    } cases[] = {{"white.ppm", 1}, {"grey.ppm", 128 / 255.0f}, {"WHITE.ppm", 1}, {"black.ppm", 0.8f}};
+    for (const auto& c : cases) {
+        WriteAll(dir / "cob/t.cob", WithTexture(c.name));
+        pictures::FreePictures();
+        Pool pool;
+        ObjectNode* root = convert::LoadCOB(&pool, (dir / "cob/t.cob").c_str());
+        ASSERT_NE(root, nullptr) << c.name;
+        auto* m = static_cast<Material*>(static_cast<ShapeNode*>(root->shapes.first.get())->materials.first.get());
+        EXPECT_FLOAT_EQ(m->diffuse.red, c.red) << c.name;
+        MemFreeAll(&pool);
+    }
+    programOptions = saved;
+    pictures::FreePictures();
 }
 
 // The independent reader agrees on the triangle counts of the files without
@@ -238,8 +290,9 @@ TEST(Cob, CountsAgreeWithIndependentReader)
     }
 }
 
-// Every prefix of the valid fixtures and seeded mutations of them: no crash,
-// hang or leak (run under the sanitizers), and a refusal leaves nothing.
+// Every prefix of the valid fixtures (among them every chunk kind: Grou,
+// PolH, Mat1, Unit, END) and seeded mutations of them: no crash, hang or
+// leak (run under the sanitizers), and a refusal leaves nothing.
 TEST(Cob, PrefixesAndMutations)
 {
     std::mt19937 random(20240611);
@@ -259,7 +312,7 @@ TEST(Cob, PrefixesAndMutations)
         MemFreeAll(&pool);
     };
     int loads = 0;
-    for (const char* name : {"scene_lf.cob", "scene_crlf.cob", "scene_cr.cob", "materials.cob", "orphan.cob"}) {
+    for (const char* name : {"scene_lf.cob", "scene_crlf.cob", "scene_cr.cob", "materials.cob", "orphan.cob", "unit.cob"}) {
         const std::string valid = ReadAll(Fixture(name));
         for (size_t n = 0; n < valid.size(); ++n, ++loads)
             load(valid.substr(0, n));

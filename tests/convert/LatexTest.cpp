@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,54 @@ TEST(Latex, PictureSizeBounds)
         EXPECT_EQ(convert::LatexClose(out), 1);
         EXPECT_TRUE(Contains(ReadAll(path), c.begin)) << c.resolution;
     }
+}
+
+// Line styles by the low three bits of the style, dashes by their bit.
+TEST(Latex, LineStyles)
+{
+    TempDir dir;
+    Picture p;
+    p.Shape(p.Object("Line"), {{10, 20, 50, 20}}, false);
+    Wire* wire = p.wires.back()->wire;
+    const std::string solid = "\t\\put(  10, 730){\\line    (   40,    0){  40.0}}\n";
+    const std::string dashed = "\t\\put(  10, 730){\\dashline{4}(0,0)(   40,    0)}\n";
+    const struct {
+        int32_t style;
+        std::string lines;
+    } cases[] = {
+        {0, "\\thinlines\n" + solid},  {1, "\\thinlines\n" + solid}, {2, "\\thicklines\n" + solid},
+        {3, solid},                    {7, solid},                   {1 | convert::kLatexDashed, "\\thinlines\n" + dashed},
+        {4 | convert::kLatexDashed, dashed},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / "style.tex";
+        convert::LatexOutput* out = convert::LatexOpen(path.c_str(), nullptr, 0, 0);
+        ASSERT_NE(out, nullptr);
+        convert::LatexShape(out, wire, c.style);
+        EXPECT_EQ(convert::LatexClose(out), 1);
+        const std::string text = ReadAll(path);
+        const std::string begin = "\\begin{picture}(1001,751)\n";
+        EXPECT_EQ(text.substr(text.find(begin) + begin.size()), "\n" + c.lines + "\n\\end{picture}\n\\endinput\n")
+            << c.style;
+    }
+}
+
+// A path as long as paths get stays in its comment line: the lines after it
+// are written whole.
+TEST(Latex, LongPathStaysInItsCommentLine)
+{
+    TempDir dir;
+    std::string folder = dir.str();
+    for (char c = 'a'; c < 'h'; ++c)
+        folder += "/" + std::string(100, c);
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/long.tex";
+    convert::LatexOutput* out = convert::LatexOpen(path.c_str(), nullptr, 0, 0.5);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(convert::LatexClose(out), 1);
+    EXPECT_EQ(ReadAll(path), "% " + path +
+                                 " output (needs \\usepackage{pict2e}, and epic for \\dashline)\n\n"
+                                 "\\unitlength0.50000mm\n\\begin{picture}(1001,751)\n\n\\end{picture}\n\\endinput\n");
 }
 
 TEST(Latex, WriteFailureIsReported)

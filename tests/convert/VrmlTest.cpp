@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "convert/Vrml.h"
 #include "model/Constructors.h"
 #include "model/FileStream.h"
+#include "model/Spline.h"
 #include "tests/convert/ConvertTestUtil.h"
 
 namespace {
@@ -214,6 +217,120 @@ TEST(Vrml, MaterialsTexturesAndText)
     EXPECT_TRUE(Contains(file, "\t\t\tsize   24\n\t\t\tfamily SANS\n\t\t\tstyle  BOLD\n"));
     EXPECT_FALSE(Contains(file, "inf"));
     EXPECT_FALSE(Contains(file, "nan"));
+}
+
+// What the other worlds leave out: a background picture, textures placed by
+// their own start and extent (a wrap with its ends swapped too), a Marmor
+// material, Chess sides out of range, and text objects: the matrix moved into
+// VRML axes, families and styles, and only their own links.
+TEST(Vrml, BackgroundPlacementsChessBoundsAndText)
+{
+    World w;
+    w.root->backgroundKind = 1;
+    CopyText(w.root->backgroundPicture, "C:\\sky\\clouds.jpg", kPictureNameSize);
+    ObjectNode* o = w.Object("Anchor");
+    o->objectFlags = kObjectLinkActive;
+    CopyText(o->htmlLink, "http://a/", kLinkSize);
+    TextureMaterial* t = AllocTexture(&w.pool);
+    CopyText(t->pictureName, "wall.png", kPictureNameSize);
+    t->xStart = 0.5f, t->xStretch = 2, t->yStart = 0.5f, t->yStretch = 4;
+    ListAddTail(&w.Box(o, {0, 0, 0}, 1)->materials, t);
+    TextureWrapMaterial* wrap = AllocTextureWrap(&w.pool);
+    CopyText(wrap->pictureName, "wrap.png", kPictureNameSize);
+    wrap->xStart = 0.75f, wrap->xEnd = 0.25f, wrap->yStart = 0, wrap->yEnd = 0.5f;
+    ListAddTail(&w.Box(o, {2, 0, 0}, 1)->materials, wrap);
+    MarmorMaterial* marmor = AllocMarmor(&w.pool);
+    marmor->diffuse = {1, 0.1f, 0.2f, 0.3f}, marmor->ambient = {1, 0.4f, 0.5f, 0.6f};
+    marmor->specular = {1, 0.7f, 0.8f, 0.9f};
+    ListAddTail(&w.Box(o, {4, 0, 0}, 1)->materials, marmor);
+    for (auto [x, y] : {std::pair{0, 100000}, std::pair{-3, 2}}) {
+        ChessMaterial* chess = AllocChess(&w.pool);
+        chess->diffuseA = {1, 1, 1, 1}, chess->fieldsX = x, chess->fieldsY = y;
+        ListAddTail(&w.Flat(o, kShapeDisk, {6, 0, 0}, {1, 0, 0}, {0, 1, 0})->materials, chess);
+    }
+    // Text objects inside the anchored object: the first takes no inherited link.
+    ObjectNode* caption = w.Object("Caption", o);
+    caption->objectFlags = kObjectText | kObjectBold | kObjectItalic | (3 << 4);
+    for (int i = 0; i < 16; ++i)
+        caption->matrix.m[i] = static_cast<float>(i + 1);
+    ObjectNode* linked = w.Object("Linked", o);
+    linked->objectFlags = kObjectText | kObjectLinkActive | kObjectItalic | (2 << 4) | (12 << 8);
+    CopyText(linked->htmlLink, "http://t/", kLinkSize);
+    w.Object("Plain", o)->objectFlags = kObjectText;
+    TempDir dir;
+    const std::string text = Export(w.root, dir, "forms.wrl");
+    EXPECT_TRUE(Contains(text, "\n\tDEF BackgroundImage Info {string \"clouds.jpg\"}\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\ttranslation  -0.25 1.125\n\t\t\tscaleFactor  0.5 -0.25\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\ttranslation  -0.5 1\n\t\t\tscaleFactor  2 -2\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tambientColor  0.4 0.5 0.6\n\t\t\tdiffuseColor  0.1 0.2 0.3\n"
+                               "\t\t\tspecularColor 0.7 0.8 0.9\n"));
+    const std::string wide = "\t\t\timage    1 256 3\n";
+    ASSERT_TRUE(Contains(text, wide));
+    size_t rows = 0;
+    for (size_t at = text.find(wide) + wide.size(); text.compare(at, 6, "\t\t\t\t0x") == 0; at = text.find('\n', at) + 1)
+        ++rows;
+    EXPECT_EQ(rows, 256u);
+    EXPECT_TRUE(Contains(text, "\t\t\timage    1 2 3\n\t\t\t\t0x0 \n\t\t\t\t0xffffff \n\t\t\twrapS"));
+    EXPECT_TRUE(Contains(text, "Group {\n\tSeparator { # text\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tmatrix 1.00000 9.00000 -5.00000 13.00000\n"
+                               "\t\t\t       3.00000 11.00000 -7.00000 15.00000\n"
+                               "\t\t\t       -2.00000 -10.00000 6.00000 -14.00000\n"
+                               "\t\t\t       4.00000 12.00000 -8.00000 16.00000\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tsize   100\n\t\t\tstyle  (BOLD|ITALIC)\n\t\t}\n"));
+    EXPECT_TRUE(Contains(text, "WWWAnchor {\n\tname \"http://t/\"\n\tSeparator { # text\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tsize   12\n\t\t\tfamily TYPEWRITER\n\t\t\tstyle  ITALIC\n"));
+    EXPECT_TRUE(Contains(text, "\t\t\tfamily SERIF\n\t\t\tstyle  NONE\n"));
+}
+
+// A spline surface is written as its mesh under its own kind name; a shape
+// kind without tessellator gets its material and empty lists.
+TEST(Vrml, SplineAreaAndShapeWithoutTessellator)
+{
+    World w;
+    ObjectNode* o = w.Object("Sheet");
+    SplineSurfaceShape* s = AllocSplineSurface(&w.pool, 4, kClassShape | kShapeSplineArea);
+    for (SplineCurve* c : {&s->curveU, &s->curveV}) {
+        c->count = 4, c->degree = 3, c->steps = 4;
+        UniformKnots(c, 3, 4, 0);
+    }
+    s->curveV.stride = 4;
+    auto* net = At<Vec3>(s, kSplineSurfaceNetOffset);
+    for (int i = 0; i < 16; ++i)
+        net[i] = {static_cast<float>(i % 4), static_cast<float>(i / 4), 0};
+    w.Add(o, s);
+    w.Box(o, {0, 0, 0}, 1)->kind = kClassShape | kShapeSwitchedOff;
+    TempDir dir;
+    const std::string text = Export(w.root, dir, "spline.wrl");
+    const size_t sheet = text.find("\tSeparator { # Spline-Area\n");
+    ASSERT_NE(sheet, std::string::npos);
+    const std::string list = "coordIndex [\n\t\t\t\t";
+    EXPECT_NE(text.find(list, sheet), std::string::npos) << "the mesh has faces";
+    EXPECT_TRUE(Contains(text, "\tSeparator { # Switched off!\n\t\tMaterial {\n"));
+    EXPECT_TRUE(Contains(text, "\t\tCoordinate3 {\n\t\t\tpoint [\n\t\t\t]\n\t\t}\n"
+                               "\t\tIndexedFaceSet {\n\t\t\tcoordIndex [\n\t\t\t]\n\t\t}\n\t}\n"));
+}
+
+// A grid face (left only when a spline surface could not be made a mesh for
+// lack of memory) has no corners: it writes nothing, the faces around it do.
+TEST(Vrml, GridFaceWritesNothing)
+{
+    TempDir dir;
+    const std::string path = dir / "faces.txt";
+    auto file = std::make_unique<convert::VrmlFile>();
+    file->stream = FileOpen(path.c_str(), kModeWriteBinary);
+    ASSERT_NE(file->stream, nullptr);
+    convert::TessVertex v[4] = {};
+    for (int i = 0; i < 4; ++i)
+        v[i].number = 10 + i;
+    convert::TessFace quad{}, grid{}, triangle{};
+    quad.kind = convert::kFaceQuad, triangle.kind = convert::kFaceTriangle, grid.kind = convert::kFaceGrid;
+    for (int i = 0; i < 4; ++i)
+        quad.corners[i] = &v[i], triangle.corners[i] = i < 3 ? &v[2 - i] : nullptr;
+    for (const convert::TessFace* f : {&quad, &grid, &triangle})
+        convert::VrmlPutFace(file.get(), f);
+    convert::VrmlFlush(file.get());
+    EXPECT_EQ(FileClose(file->stream), 1);
+    EXPECT_EQ(ReadAll(path), "\t\t\t\t10, 11, 12, 13, -1,\n\t\t\t\t12, 11, 10, -1,\n");
 }
 
 // A sub-object without its own link is anchored with its parent's; links with

@@ -65,9 +65,13 @@ def write(name, text):
 cases = []
 
 
-def case(name, text, status, meshes=0, vertices=0, triangles=0):
+DAMAGED = " ERROR: damaged chunk in COB file!"
+
+
+def case(name, text, status, meshes=0, vertices=0, triangles=0, message=""):
+    """message: the one diagnostic text the import gives (without its line break)."""
     write(name, text)
-    cases.append("%s,%s,%d,%d,%d" % (name, status, meshes, vertices, triangles))
+    cases.append("%s,%s,%d,%d,%d,%s" % (name, status, meshes, vertices, triangles, message))
 
 
 LF, CRLF, CR = "\n", "\r\n", "\r"
@@ -81,46 +85,63 @@ case("materials.cob", HEADER + LF + group(1, 0, "G", LF) + polh(2, 1, "Tetra", T
 case("texture.cob", HEADER + LF + group(1, 0, "G", LF) + polh(2, 1, "Tetra", TETRA, TETRA_FACES, LF) +
      mat1(3, 2, LF, texture="checker.ppm") + end(LF), "ok", 1, 4, 4)
 case("unknown_tag.cob", HEADER + LF + group(1, 0, "G", LF) + polh(2, 1, "Tetra", TETRA, TETRA_FACES, LF) +
-     "Lght V0.01 Id 9 Parent 0 Size 00000004" + LF + "abc" + LF, "ok", 1, 4, 4)
+     "Lght V0.01 Id 9 Parent 0 Size 00000004" + LF + "abc" + LF, "ok", 1, 4, 4,
+     " ERROR: unknown token (Lght) found in COB file!")
+case("unit.cob", HEADER + CRLF + group(1, 0, "G", CRLF) + polh(2, 1, "Tetra", TETRA, TETRA_FACES, CRLF) +
+     chunk("Unit", 3, 2, ["Units 2"], CRLF, version="0.01") + mat1(4, 2, CRLF) + end(CRLF), "ok", 1, 4, 4)
 
 # One fault each.
-case("header_blank.cob", HEADER + " " + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) + end(LF), "refused")
-case("face_two_corners.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, 1)], LF) + end(LF), "refused")
-case("face_no_corners.cob", HEADER + LF + polh(7, 0, "A", TETRA, [()], LF) + end(LF), "refused")
-case("corner_out_of_range.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, 1, 4)], LF) + end(LF), "refused")
-case("corner_negative.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, -1, 2)], LF) + end(LF), "refused")
+case("header_blank.cob", HEADER + " " + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) + end(LF), "refused",
+     message=" This file is not an Caligari ASCII file!!")
+case("face_two_corners.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, 1)], LF) + end(LF), "refused", message=DAMAGED)
+case("face_no_corners.cob", HEADER + LF + polh(7, 0, "A", TETRA, [()], LF) + end(LF), "refused", message=DAMAGED)
+case("corner_out_of_range.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, 1, 4)], LF) + end(LF), "refused", message=DAMAGED)
+case("corner_negative.cob", HEADER + LF + polh(7, 0, "A", TETRA, [(0, -1, 2)], LF) + end(LF), "refused", message=DAMAGED)
 case("corners_missing.cob", HEADER + LF +
-     polh(7, 0, "A", TETRA, [(0, 1, 2)], LF).replace("Face verts 3", "Face verts 5") + end(LF), "refused")
+     polh(7, 0, "A", TETRA, [(0, 1, 2)], LF).replace("Face verts 3", "Face verts 5") + end(LF), "refused", message=DAMAGED)
 case("size_negative.cob", HEADER + LF + group(1, 0, "G", LF) +
-     chunk("PolH", 2, 1, ["Name A"], LF, size="-0000100") + end(LF), "refused")
+     chunk("PolH", 2, 1, ["Name A"], LF, size="-0000100") + end(LF), "refused", message=DAMAGED)
 case("size_oversized.cob", HEADER + LF + group(1, 0, "G", LF) +
-     chunk("PolH", 2, 1, ["Name A"], LF, size="99999999") + end(LF), "refused")
+     chunk("PolH", 2, 1, ["Name A"], LF, size="99999999") + end(LF), "refused", message=DAMAGED)
 case("vertices_huge.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF, vertex_count=100000000) +
-     end(LF), "refused")
-case("truncated.cob", scene(LF)[:700], "refused")
-case("truncated_at_chunk.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF), "refused")
+     end(LF), "refused", message=DAMAGED)
+case("truncated.cob", scene(LF)[:700], "refused", message=DAMAGED)
+case("truncated_at_chunk.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF), "refused",
+     message=" ERROR: COB file ends without END chunk!")
 case("texture_name_2000.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) +
-     mat1(8, 7, LF, texture="t" * 2000 + ".ppm") + end(LF), "refused")
+     mat1(8, 7, LF, texture="t" * 2000 + ".ppm") + end(LF), "refused", message=DAMAGED)
 case("texture_name_200.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) +
-     mat1(8, 7, LF, texture="t" * 200 + ".ppm") + end(LF), "refused")
+     mat1(8, 7, LF, texture="t" * 200 + ".ppm") + end(LF), "refused", message=DAMAGED)
 case("line_1100.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF, extra=["x" * 1100]) + end(LF),
-     "refused")
+     "refused", message=DAMAGED)
 case("vertex_nan.cob", HEADER + LF + polh(7, 0, "A", ["0 0 0", "nan 0 0", "0 1 0"], [(0, 1, 2)], LF) + end(LF),
-     "refused")
+     "refused", message=DAMAGED)
 case("vertex_short.cob", HEADER + LF + polh(7, 0, "A", ["0 0 0", "1 0", "0 1 0"], [(0, 1, 2)], LF) + end(LF),
-     "refused")
+     "refused", message=DAMAGED)
 case("child_before_parent.cob", HEADER + LF + group(1, 0, "G", LF) + polh(3, 2, "A", TETRA, TETRA_FACES, LF) +
-     group(2, 1, "Sub", LF) + end(LF), "refused")
+     group(2, 1, "Sub", LF) + end(LF), "refused",
+     message=" ERROR: object with parent ID 2 not found!")
 case("subgroup.cob", HEADER + LF + group(1, 0, "G", LF) + group(2, 1, "Sub", LF) +
      polh(3, 2, "A", TETRA, TETRA_FACES, LF) + end(LF), "ok", 1, 4, 4)
 case("two_orphans.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) +
-     polh(8, 0, "B", TETRA, TETRA_FACES, LF) + end(LF), "refused")
-case("material_on_group.cob", HEADER + LF + group(1, 0, "G", LF) + mat1(3, 1, LF) + end(LF), "refused")
+     polh(8, 0, "B", TETRA, TETRA_FACES, LF) + end(LF), "refused",
+     message=" ERROR: more than one root object found!")
+case("material_on_group.cob", HEADER + LF + group(1, 0, "G", LF) + mat1(3, 1, LF) + end(LF), "refused",
+     message=" ERROR: Cannot insert material into this kind of object!")
+case("root_material.cob", HEADER + LF + mat1(3, 0, LF) + end(LF), "refused",
+     message=" ERROR: root object not of required group type!")
+case("no_root.cob", HEADER + LF + group(1, 5, "G", LF) + end(LF), "refused", message=" ERROR: no root object found!")
+case("group_in_polygons.cob", HEADER + LF + group(1, 0, "G", LF) + polh(2, 1, "A", TETRA, TETRA_FACES, LF) +
+     group(3, 2, "Sub", LF) + end(LF), "refused", message=" ERROR: Cannot insert BBox into this kind of object!")
+case("polygons_in_polygons.cob", HEADER + LF + group(1, 0, "G", LF) + polh(2, 1, "A", TETRA, TETRA_FACES, LF) +
+     polh(3, 2, "B", TETRA, TETRA_FACES, LF) + end(LF), "refused",
+     message=" ERROR: Cannot insert polygons into this kind of object!")
 case("synthetic_id_clash.cob", HEADER + LF + polh(7, 0, "A", TETRA, TETRA_FACES, LF) +
-     polh(8, 1, "B", TETRA, TETRA_FACES, LF) + end(LF), "refused")
+     polh(8, 1, "B", TETRA, TETRA_FACES, LF) + end(LF), "refused",
+     message=" ERROR: object with parent ID 1 not found!")
 
 with open("cases.csv", "w") as f:
-    f.write("file,status,meshes,vertices,triangles\n")
+    f.write("file,status,meshes,vertices,triangles,message\n")
     f.write("\n".join(cases) + "\n")
 
 # The 2 x 2 texture of texture.cob: red, green, blue, white; mean 0.5 grey.

@@ -1,0 +1,43 @@
+Caligari V00.01ALH             
+Grou V0.01 Id 1 Parent 0 Size 00000066
+Name G
+center 0 0 0
+x axis 1 0 0
+y axis 0 1 0
+z axis 0 0 1
+PolH V0.06 Id 2 Parent 1 Size 00000418
+Name Tetra
+center 0 0 0
+x axis 1 0 0
+y axis 0 1 0
+z axis 0 0 1
+Transform
+1 0 0 0
+0 1 0 0
+0 0 1 0
+0 0 0 1
+World Vertices 4
+0 0 0
+2 0 0
+0 2 0
+0 0 2
+Texture Vertices 2
+0.000000 0.000000
+1.000000 1.000000
+Faces 4
+Face verts 3 flags 0 mat 0
+<0,0> <2,0> <1,1>
+Face verts 3 flags 0 mat 0
+<0,0> <1,1> <3,1>
+Face verts 3 flags 0 mat 0
+<1,1> <2,0> <3,1>
+Face verts 3 flags 0 mat 0
+<2,0> <0,0> <3,1>
+Unit V0.01 Id 3 Parent 2 Size 00000011
+Units 2
+Mat1 V0.06 Id 4 Parent 2 Size 00000096
+mat# 0
+shader: phong facet: auto32
+rgb 0.8,0.4,0.2
+alpha 1 ka 0.25 ks 0.5 exp 0.5 ior 1.5
+END  V1.00 Id 0 Parent 0 Size       0
