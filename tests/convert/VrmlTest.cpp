@@ -391,8 +391,7 @@ TEST(Vrml, NonFiniteNumbersWrittenAsZero)
 }
 
 // A red and a green box seen by the world's camera, rendered by the
-// independent browser: the picture (kept beside the test program) is not
-// black and shows both colours.
+// independent browser: the picture is not black and shows both colours.
 TEST(Vrml, RenderedByIndependentBrowser)
 {
     World w;
@@ -405,10 +404,10 @@ TEST(Vrml, RenderedByIndependentBrowser)
     red->ambient = {1, 0.3f, 0, 0}, green->ambient = {1, 0, 0.3f, 0};
     TempDir dir;
     Export(w.root, dir, "boxes.wrl");
-    const std::string png = "vrml-screenshot.png";
+    const std::string png = dir / "shot.png";
     const converttest::ToolRun shot = RunTool("xvfb-run -a -s '-screen 0 640x480x24' view3dscene '" +
-                                                  dir / "boxes.wrl" + "' --screenshot 0 " + png +
-                                                  " --geometry 160x120 && pngtopnm " + png + " >'" +
+                                                  dir / "boxes.wrl" + "' --screenshot 0 '" + png +
+                                                  "' --geometry 160x120 && pngtopnm '" + png + "' >'" +
                                                   dir / "shot.ppm" + "'",
                                               dir);
     ASSERT_EQ(shot.status, 0) << shot.err;
