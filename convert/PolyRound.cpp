@@ -37,27 +37,49 @@ struct Edge {
 };
 
 // One strip: edge(alpha) gives the lower and upper point of each angle sample;
-// the texture v of the two edges is vp and vq. False when memory ran out.
+// the texture v of the two edges is vp and vq. With seams (a textured shape),
+// a closing sample that lands on the strip's first vertex gets a seam vertex
+// of its own, and the upper edge takes the tag seamQ (the last ring of a full
+// tube turn). False when memory ran out.
 template <typename F>
-bool Strip(VertexTable* vertices, FaceList* faces, double a, double b, double vp, double vq, F&& edge)
+bool Strip(VertexTable* vertices, FaceList* faces, double a, double b, double vp, double vq, bool seams,
+           int32_t seamQ, F&& edge)
 {
     const int32_t n = TessAngleSteps();
     const double dA = 2 * M_PI / n;
+    TessVertex* firstP = nullptr;
+    TessVertex* firstQ = nullptr;
     TessVertex* lastP = nullptr;
     TessVertex* lastQ = nullptr;
+    const double end = b * n;
     return ForEachSample(a, b, n, [&](double k) {
         const Edge e = edge(k * dA);
         TessVertex* p = VertexAddHashed(vertices, e.p);
-        TessVertex* q = VertexAddHashed(vertices, e.q);
+        TessVertex* q = VertexAddHashed(vertices, e.q, seamQ);
+        if (seams && lastP && k == end) {
+            if (p == firstP)
+                p = VertexAddHashed(vertices, e.p, kSeamU);
+            if (q == firstQ)
+                q = VertexAddHashed(vertices, e.q, seamQ | kSeamU);
+        }
         if (!p || !q)
             return false;
         VertexSetUV(p, k / n, vp);
         VertexSetUV(q, k / n, vq);
         if (lastP && FaceAddQuadValid(faces, lastP, lastQ, q, p) < 0)
             return false;
+        if (!lastP)
+            firstP = p, firstQ = q;
         lastP = p, lastQ = q;
         return true;
     });
+}
+
+// True when the shape's first material maps a picture by texture coordinates.
+bool MapsPicture(ShapeNode* shape)
+{
+    const Node* m = shape->materials.first;
+    return m && (m->kind == model::kKindTexture || m->kind == model::kKindTextureWrap || m->kind == model::kKindChess);
 }
 
 // Rings between latitude or tube samples over [a, b] turns: ring(L0, L1) makes
@@ -121,10 +143,15 @@ bool RingStrips(VertexTable* vertices, FaceList* faces, ShapeNode* shape, const 
                 W&& width, H&& height, V&& textureV)
 {
     const auto* s = static_cast<model::SolidShape*>(shape);
-    const double dA = 2 * M_PI / TessAngleSteps();
+    const int32_t n = TessAngleSteps();
+    const double dA = 2 * M_PI / n;
+    const bool seams = MapsPicture(shape);
+    // A tube of a full turn or more closes its last ring onto its first.
+    const bool tubeClosed = seams && b - a >= 1;
     return Rings(a, b, [&](double l0, double l1) {
         const double w0 = width(l0 * dA), w1 = width(l1 * dA), h0 = height(l0 * dA), h1 = height(l1 * dA);
-        return Strip(vertices, faces, x.umin, x.umax, textureV(l0), textureV(l1), [&](double alpha) {
+        const int32_t seamQ = tubeClosed && l1 == b * n ? kSeamV : 0;
+        return Strip(vertices, faces, x.umin, x.umax, textureV(l0), textureV(l1), seams, seamQ, [&](double alpha) {
             const double c = std::cos(alpha), sn = std::sin(alpha);
             Edge e;
             Point(e.p, s->base, c * w0, s->direction1, sn * w0, s->direction2, h0, s->direction3);
@@ -141,7 +168,7 @@ bool Mantle(VertexTable* vertices, FaceList* faces, ShapeNode* shape, bool cone)
     const auto* s = static_cast<model::SolidShape*>(shape);
     const Extent x = WrappedExtent(shape);
     const double wp = cone ? 1 - x.vmin : 1, wq = cone ? 1 - x.vmax : 1;
-    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, MapsPicture(shape), 0, [&](double alpha) {
         const double c = std::cos(alpha), sn = std::sin(alpha);
         Edge e;
         Point(e.p, s->base, c * wp, s->direction1, sn * wp, s->direction2, x.vmin, s->direction3);
@@ -199,7 +226,7 @@ int PolyDisk(VertexTable* vertices, FaceList* faces, ShapeNode* shape)
 {
     const auto* s = static_cast<model::FlatShape*>(shape);
     const Extent x = WrappedExtent(shape);
-    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, [&](double alpha) {
+    return Strip(vertices, faces, x.umin, x.umax, x.vmin, x.vmax, MapsPicture(shape), 0, [&](double alpha) {
         const double c = std::cos(alpha), sn = std::sin(alpha);
         Edge e;
         Point(e.p, s->base, c * x.vmin, s->direction1, sn * x.vmin, s->direction2, 0, s->direction2);

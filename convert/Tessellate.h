@@ -75,7 +75,12 @@ using VertexVisit = void (*)(TessVertex* vertex, void* user);
 using FaceVisit = void (*)(TessFace* face, void* user);
 
 // Vertex table. The adds return null when no block can be allocated.
-TessVertex* VertexAddHashed(VertexTable* table, const float point[3]);
+// VertexAddHashed shares a vertex only with one of the same tag: the closing
+// samples of a full turn of a textured round shape take the seam tags, so the
+// texture's last column (or row) keeps its own coordinates instead of
+// overwriting those of the first.
+inline constexpr int32_t kSeamU = 1, kSeamV = 2;
+TessVertex* VertexAddHashed(VertexTable* table, const float point[3], int32_t tag = 0);
 TessVertex* VertexAdd(VertexTable* table, const float point[3], int32_t tag);
 void VertexSetUV(TessVertex* vertex, double u, double v);
 // Buckets 0 .. bucketCount - 1, blocks head to tail, records in order.

@@ -38,13 +38,13 @@ int32_t Bucket(int32_t bx, int32_t by, int32_t bz)
     return (bx << 6) | (by << 3) | bz;
 }
 
-TessVertex* FindIn(ListHead* bucket, const float p[3])
+TessVertex* FindIn(ListHead* bucket, const float p[3], int32_t tag)
 {
     for (Node* n = bucket->first; n; n = n->next) {
         auto* block = static_cast<VertexBlock*>(n);
         for (int32_t i = 0; i < block->fill; ++i) {
             const TessVertex& v = block->records[i];
-            if (std::fabs(p[0] - v.x) < kVertexTolerance && std::fabs(p[1] - v.y) < kVertexTolerance &&
+            if (v.tag == tag && std::fabs(p[0] - v.x) < kVertexTolerance && std::fabs(p[1] - v.y) < kVertexTolerance &&
                 std::fabs(p[2] - v.z) < kVertexTolerance)
                 return &block->records[i];
         }
@@ -54,7 +54,7 @@ TessVertex* FindIn(ListHead* bucket, const float p[3])
 
 }  // namespace
 
-TessVertex* VertexAddHashed(VertexTable* table, const float point[3])
+TessVertex* VertexAddHashed(VertexTable* table, const float point[3], int32_t tag)
 {
     if (table->bucketCount == 0)
         table->bucketCount = kVertexBuckets;
@@ -73,14 +73,14 @@ TessVertex* VertexAddHashed(VertexTable* table, const float point[3])
         const int ix = k & 1, iy = (k >> 1) & 1, iz = (k >> 2) & 1;
         if ((ix && bits[0][1] == bits[0][0]) || (iy && bits[1][1] == bits[1][0]) || (iz && bits[2][1] == bits[2][0]))
             continue;
-        if (TessVertex* v = FindIn(&table->buckets[Bucket(bits[0][ix], bits[1][iy], bits[2][iz])], point))
+        if (TessVertex* v = FindIn(&table->buckets[Bucket(bits[0][ix], bits[1][iy], bits[2][iz])], point, tag))
             return v;
     }
     ListHead* bucket = &table->buckets[home];
     auto* last = static_cast<VertexBlock*>(bucket->last.get());
     if (!last || last->fill >= last->capacity)
         last = NewVertexBlock(bucket);
-    return last ? Store(last, point, 0) : nullptr;
+    return last ? Store(last, point, tag) : nullptr;
 }
 
 TessVertex* VertexAdd(VertexTable* table, const float point[3], int32_t tag)

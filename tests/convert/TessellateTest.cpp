@@ -299,6 +299,62 @@ TEST_F(TessTest, RoundShapesWithFullExtents)
     }
 }
 
+// A full turn of a textured round shape closes on vertices of its own: no
+// face runs its texture backwards across the seam (the closing sample used to
+// overwrite the first vertex's u with 1, squeezing the whole picture mirrored
+// into the first step). Untextured shapes keep one shared seam vertex, so
+// their shading stays smooth.
+TEST_F(TessTest, TexturedFullTurnsKeepTheirSeams)
+{
+    const struct {
+        int32_t shape;
+        float tubeEnd;  // torus tube range end (a full tube turn closes in v too)
+        size_t plain, textured;
+    } cases[] = {{model::kShapeDisk, 0, 17, 19},
+                 {model::kShapeCylinder, 0, 32, 34},
+                 {model::kShapeCone, 0, 17, 19},
+                 {model::kShapeEllipsoid, 0, 7 * 16 + 2, 7 * 17 + 4},
+                 {model::kShapeTorus, 1, 16 * 16, 17 * 17}};
+    for (const auto& c : cases)
+        for (const bool textured : {false, true}) {
+            ShapeNode* s;
+            if (c.shape == model::kShapeDisk) {
+                model::FlatShape* disk = model::AllocFlatShape(&pool, model::kShapeDisk);
+                disk->direction1 = {1, 0, 0}, disk->direction2 = {0, 1, 0};
+                s = disk;
+            } else {
+                model::TorusShape* solid = model::AllocTorus(&pool, c.shape);
+                solid->direction1 = {1, 0, 0}, solid->direction2 = {0, 1, 0}, solid->direction3 = {0, 0, 1};
+                solid->ringRadius = 3, solid->tubeRadius = 1;
+                solid->kind = model::kClassShape | c.shape;
+                s = solid;
+            }
+            if (c.tubeEnd > 0)
+                AndRectangle(s, 0, 0, 1, c.tubeEnd);
+            if (textured)
+                model::ListAddTail(&s->materials, model::AllocChess(&pool));
+            ASSERT_EQ(PolyShape(&vertices, &faces, s), 1);
+            EXPECT_EQ(Vertices().size(), textured ? c.textured : c.plain) << c.shape << " textured " << textured;
+            if (textured)
+                for (TessFace* f : Faces()) {
+                    const int n = f->kind == kFaceTriangle ? 3 : 4;
+                    float umin = 9, umax = -9, vmin = 9, vmax = -9;
+                    for (int i = 0; i < n; ++i) {
+                        umin = std::min(umin, f->corners[i]->u), umax = std::max(umax, f->corners[i]->u);
+                        vmin = std::min(vmin, f->corners[i]->v), vmax = std::max(vmax, f->corners[i]->v);
+                    }
+                    // Pole and centre corners take any sample's u.
+                    if (c.shape == model::kShapeCylinder || c.shape == model::kShapeTorus || n == 4) {
+                        EXPECT_LE(umax - umin, 1 / 16.0f + 1e-5f) << c.shape;
+                    }
+                    if (c.shape == model::kShapeTorus) {
+                        EXPECT_LE(vmax - vmin, 1 / 16.0f + 1e-5f);
+                    }
+                }
+            VertexFree(&vertices), FaceFree(&faces);
+        }
+}
+
 // The angle samples of a range [a, b] of turns: a.N first, whole steps
 // between, b.N last, at the angle k . 2pi / N with u = k / N; latitude and tube
 // rings step the same way over v.
