@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "convert/Triangulate.h"
 #include "model/Constructors.h"
@@ -113,6 +115,67 @@ model::TriangleMesh* Cap(model::Pool* pool, const float* xs, const float* ys, in
     return cap;
 }
 
+// Resampled contours: contour c is points starts[c] .. starts[c + 1] - 1,
+// closed from its last point back to its first.
+struct OutlinePoints {
+    std::vector<float> x, y;
+    std::vector<int32_t> starts;
+};
+
+constexpr int kConformingRounds = 8;
+
+// Triangulates the outline's points so that every contour edge is an edge of
+// the triangulation: a Delaunay triangulation of the points alone may cut
+// across a thin stroke, and triangles kept by their centre then leave gaps
+// between the caps and the walls. Each round splits the contour edges that
+// are missing at their middle (the point lies on the wall, so the walls stay
+// as they are) and triangulates again. The triangles (as TriangulatePoints
+// gives them) or null.
+int32_t* ConformingTriangles(OutlinePoints* outline)
+{
+    for (int round = 0;; ++round) {
+        int32_t* all = TriangulatePoints(static_cast<int32_t>(outline->x.size()), outline->x.data(), outline->y.data());
+        if (!all || round == kConformingRounds)
+            return all;
+        std::vector<uint64_t> edges;
+        std::vector<bool> used(outline->x.size());
+        auto key = [](int32_t a, int32_t b) {
+            return (static_cast<uint64_t>(std::min(a, b)) << 32) | static_cast<uint32_t>(std::max(a, b));
+        };
+        for (int32_t t = 0; all[3 * t] != -1; ++t)
+            for (int k = 0; k < 3; ++k) {
+                edges.push_back(key(all[3 * t + k], all[3 * t + (k + 1) % 3]));
+                used[all[3 * t + k]] = true;
+            }
+        std::sort(edges.begin(), edges.end());
+        OutlinePoints split;
+        split.starts.push_back(0);
+        bool changed = false;
+        const size_t contours = outline->starts.size() - 1;
+        for (size_t c = 0; c < contours; ++c) {
+            const int32_t first = outline->starts[c], end = outline->starts[c + 1];
+            for (int32_t i = first; i < end; ++i) {
+                const int32_t j = i + 1 < end ? i + 1 : first;
+                split.x.push_back(outline->x[i]), split.y.push_back(outline->y[i]);
+                // A point the triangulation dropped as a duplicate has no edges.
+                if (j == i || !used[i] || !used[j] || std::binary_search(edges.begin(), edges.end(), key(i, j)))
+                    continue;
+                const float mx = (outline->x[i] + outline->x[j]) / 2, my = (outline->y[i] + outline->y[j]) / 2;
+                // An edge too short to split further stays missing.
+                if ((mx == outline->x[i] && my == outline->y[i]) || (mx == outline->x[j] && my == outline->y[j]))
+                    continue;
+                split.x.push_back(mx), split.y.push_back(my);
+                changed = true;
+            }
+            split.starts.push_back(static_cast<int32_t>(split.x.size()));
+        }
+        if (!changed)
+            return all;
+        std::free(all);
+        *outline = std::move(split);
+    }
+}
+
 }  // namespace
 
 int32_t SplitContours(const float* points, int32_t* starts, double size, int32_t count)
@@ -161,21 +224,17 @@ int32_t TriangulateGlyph(const diag::FontOutlineSet* font, model::Pool* scratch,
     const int32_t contours = glyph ? GlyphContours(font, *glyph, scratch, &starts) : 0;
     if (contours == 0)
         return 0;
-    const uint32_t room = static_cast<uint32_t>(sizeof(float) * 5 * static_cast<size_t>(glyph->pointCount));
-    float* px = static_cast<float*>(model::MemAlloc(scratch, room));
-    float* py = static_cast<float*>(model::MemAlloc(scratch, room));
-    if (!px || !py)
-        return 0;
     const float* p = glyph->points;
     const double h = font->fontHeight;
-    int32_t m = 0;
+    OutlinePoints outline;
+    outline.starts.push_back(0);
     auto emit = [&](int32_t i, double t) {
-        px[m] = static_cast<float>(p[2 * i] * (1 - t) + p[2 * i + 2] * t);
-        py[m++] = static_cast<float>(p[2 * i + 1] * (1 - t) + p[2 * i + 3] * t);
+        outline.x.push_back(static_cast<float>(p[2 * i] * (1 - t) + p[2 * i + 2] * t));
+        outline.y.push_back(static_cast<float>(p[2 * i + 1] * (1 - t) + p[2 * i + 3] * t));
     };
-    for (int32_t c = 0; c < contours; ++c)
+    for (int32_t c = 0; c < contours; ++c) {
         for (int32_t i = starts[c]; i + 1 < starts[c + 1]; ++i) {
-            px[m] = p[2 * i], py[m++] = p[2 * i + 1];
+            emit(i, 0);
             // Edges long against the font height get inner points.
             const double ex = h != 0 ? (p[2 * i + 2] - p[2 * i]) * 100 / h : 0;
             const double ey = h != 0 ? (p[2 * i + 3] - p[2 * i + 1]) * 100 / h : 0;
@@ -186,16 +245,28 @@ int32_t TriangulateGlyph(const diag::FontOutlineSet* font, model::Pool* scratch,
             else if (length >= 600)
                 emit(i, 0.2), emit(i, 0.8);
         }
-    int32_t* all = TriangulatePoints(m, px, py);
+        outline.starts.push_back(static_cast<int32_t>(outline.x.size()));
+    }
+    int32_t* all = ConformingTriangles(&outline);
     if (!all)
         return 0;
+    const int32_t m = static_cast<int32_t>(outline.x.size());
+    const uint32_t room = static_cast<uint32_t>(sizeof(float) * static_cast<size_t>(m));
+    float* px = static_cast<float*>(model::MemAlloc(scratch, room));
+    float* py = static_cast<float*>(model::MemAlloc(scratch, room));
     int32_t total = 0;
     while (all[3 * total] != -1)
         ++total;
     auto* kept = static_cast<int32_t*>(
         model::MemAlloc(scratch, static_cast<uint32_t>(sizeof(int32_t) * 3 * (static_cast<size_t>(total) + 1))));
+    if (!px || !py || !kept) {
+        std::free(all);
+        return 0;
+    }
+    std::memcpy(px, outline.x.data(), room);
+    std::memcpy(py, outline.y.data(), room);
     int32_t count = 0;
-    for (int32_t t = 0; kept && t < total; ++t) {
+    for (int32_t t = 0; t < total; ++t) {
         int32_t a = all[3 * t], b = all[3 * t + 1], c = all[3 * t + 2];
         const double cx = (double{px[a]} + px[b] + px[c]) / 3, cy = (double{py[a]} + py[b] + py[c]) / 3;
         int inside = 0;
@@ -209,8 +280,6 @@ int32_t TriangulateGlyph(const diag::FontOutlineSet* font, model::Pool* scratch,
         ++count;
     }
     std::free(all);
-    if (!kept)
-        return 0;
     *pointCount = m, *triangles = kept, *xs = px, *ys = py;
     return count;
 }

@@ -73,48 +73,52 @@ struct Sweep {
         return cellCount++;
     }
 
-    bool StartTriangulation(int32_t n);
-    void SweepPoints(int32_t n);
+    int32_t StartTriangulation(int32_t n);
+    void SweepPoints(int32_t from, int32_t n);
     void Add(int32_t j);
     void LegaliseEdge(int32_t a);
     void Flip(int32_t a, int32_t b);
 };
 
-bool Sweep::StartTriangulation(int32_t n)
+// The first triangles: the leading points 0 .. i-1 on one line (two at least)
+// fanned to point i, the first point off that line. Points stay in sorted
+// order, so every later point lies beyond the hull seen from its predecessor.
+// Returns i + 1, the next point to add, or 0 when all points lie on one line.
+int32_t Sweep::StartTriangulation(int32_t n)
 {
     TriPoint* p = points;
     int32_t i = 2;
     while (i < n && Orientation(p[0], p[1], p[i]) == 0)
         ++i;
     if (i == n)
-        return false;
-    if (i > 2) {
-        // Points 0 .. i-1 lie on one line. They are turned so that the ones
-        // that stay outside the first triangle are added from its right end.
-        if (i < n - 1 && Orientation(p[i / 2], p[i], p[i + 1]) > 0)
-            for (int32_t a = 0, b = i - 1; a < b; ++a, --b)
-                std::swap(p[a], p[b]);
-        const TriPoint off = p[i];
-        for (int32_t k = i; k > 2; --k)
-            p[k] = p[k - 1];
-        p[2] = off;
+        return 0;
+    // Cells (a, b, i) for each pair of neighbours on the line, counter-clockwise.
+    const bool forward = Orientation(p[0], p[1], p[i]) < 0;
+    const int32_t fans = i - 1;
+    for (int32_t k = 0; k < fans; ++k) {
+        const int32_t a = forward ? k : k + 1, b = forward ? k + 1 : k;
+        const int32_t next = k + 1 < fans ? k + 1 : -1, previous = k - 1;
+        NewCell(a, b, i, forward ? next : previous, forward ? previous : next, -1);
+        CircumCircle(&cells[k], points);
+        // The line's edge a -> b runs along the hull.
+        p[a].hullNext = b, p[b].hullPrevious = a;
+        p[a].triangles[0] = p[b].triangles[1] = k;
     }
-    if (Orientation(p[0], p[1], p[2]) > 0)
-        std::swap(p[0], p[1]);
-    for (int32_t k = 0; k < 3; ++k) {
-        p[k].hullNext = (k + 1) % 3;
-        p[k].hullPrevious = (k + 2) % 3;
-        p[k].triangles[0] = p[k].triangles[1] = 0;
-    }
-    NewCell(0, 1, 2, -1, -1, -1);
-    CircumCircle(&cells[0], points);
-    return true;
+    // The hull closes through point i: from the line's last point to i and on
+    // to its first.
+    const int32_t last = forward ? i - 1 : 0, first = forward ? 0 : i - 1;
+    const int32_t lastCell = forward ? fans - 1 : 0, firstCell = forward ? 0 : fans - 1;
+    p[last].hullNext = i, p[i].hullPrevious = last;
+    p[last].triangles[0] = p[i].triangles[1] = lastCell;
+    p[i].hullNext = first, p[first].hullPrevious = i;
+    p[i].triangles[0] = p[first].triangles[1] = firstCell;
+    return i + 1;
 }
 
-// Every point after the first triangle, in sorted order.
-void Sweep::SweepPoints(int32_t n)
+// Every point after the first triangles, in sorted order.
+void Sweep::SweepPoints(int32_t from, int32_t n)
 {
-    for (int32_t j = 3; j < n; ++j)
+    for (int32_t j = from; j < n; ++j)
         Add(j);
 }
 
@@ -162,6 +166,14 @@ void Sweep::LegaliseEdge(int32_t start)
         const TriCell& outer = cells[b];
         const double dx = v.x - outer.centreX, dy = v.y - outer.centreY;
         if (!(dx * dx + dy * dy < outer.radiusSquared))
+            continue;
+        // Only a flip that gives two proper counter-clockwise triangles: a
+        // collinear cell (infinite radius) next to another one would
+        // otherwise be flipped back and forth for ever.
+        const int32_t a1 = cells[a].points[1], a2 = cells[a].points[2];
+        const int32_t* bq = outer.points;
+        const int32_t q = bq[0] != a1 && bq[0] != a2 ? bq[0] : bq[1] != a1 && bq[1] != a2 ? bq[1] : bq[2];
+        if (!(Orientation(v, points[a1], points[q]) < 0 && Orientation(v, points[q], points[a2]) < 0))
             continue;
         Flip(a, b);
         // a first, then b, each against its new outer neighbour.
@@ -258,10 +270,10 @@ int32_t* TriangulatePoints(int32_t n, const float* xs, const float* ys)
         Sweep sweep{points, cells, 0, {}};
         if (m < 3) {
             errno = EINVAL;
-        } else if (!sweep.StartTriangulation(m)) {
+        } else if (const int32_t from = sweep.StartTriangulation(m); from == 0) {
             errno = ERANGE;
         } else {
-            sweep.SweepPoints(m);
+            sweep.SweepPoints(from, m);
             result = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (3 * static_cast<size_t>(sweep.cellCount) + 1)));
             if (result) {
                 int32_t* out = result;

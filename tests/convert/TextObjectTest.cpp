@@ -280,12 +280,14 @@ TEST_F(TextObjectTest, OutlineFontGlyphsAreFilled)
     EXPECT_EQ(set->glyphs[0].pointCount, 0);
     EXPECT_EQ(set->glyphs[95].pointCount, 0);
     EXPECT_EQ(set->glyphs['B' - 32].contourCount, 3);
-    // The triangulation does not follow the outline's edges, so thin parts
-    // miss a little where a triangle crosses an edge.
+    // The caps follow the outline's edges (a triangle across a thin stroke
+    // used to leave up to 7 % of a letter such as A or $ open between cap and
+    // walls); what is left is below 1 % where collinear runs of points keep an
+    // edge out of the triangulation.
     for (int i = 1; i < diag::kOutlineChars - 1; ++i) {
         const Kept k = Triangulate(set, &scratch, i);
         EXPECT_GT(k.count, 0) << static_cast<char>(i + 32);
-        EXPECT_LT(Mismatch(set->glyphs[i], k), 0.1) << static_cast<char>(i + 32);
+        EXPECT_LT(Mismatch(set->glyphs[i], k), 0.01) << static_cast<char>(i + 32);
         model::MemFreeAll(&scratch);
     }
 }
@@ -308,7 +310,7 @@ TEST_F(TextObjectTest, InstalledFaceGlyphsAreFilled)
     for (char c : std::string("AB08gi&%@Qe")) {
         const Kept k = Triangulate(set, &scratch, c - 32);
         EXPECT_GT(k.count, 0) << c;
-        EXPECT_LT(Mismatch(set->glyphs[c - 32], k), 0.1) << c;
+        EXPECT_LT(Mismatch(set->glyphs[c - 32], k), 0.01) << c;
         model::MemFreeAll(&scratch);
     }
     model::ObjectNode* text = model::AllocObject(&pool, 1, "Ok");

@@ -191,6 +191,17 @@ TEST(TriangulatePoints, DegenerateSetsAreDelaunay)
         column.Add(0, static_cast<float>(j));
     column.Add(5, 6), column.Add(5, -1), column.Add(9, 20);
     sets.push_back(column);
+    // A letter outline with collinear runs on x = 25, 75 and y = 0, 95 and a
+    // split edge: a collinear cell was flipped against its neighbour for ever.
+    Points outline;
+    for (auto [x, y] : {std::pair{25.f, 0.f}, {40, 0}, {42, 8}, {44, 16}, {46, 24}, {48, 32}, {50, 40}, {52, 32},
+                        {54, 24}, {56, 16}, {58, 8}, {60, 0}, {75, 0}, {78, 19}, {81, 38}, {84, 57}, {87, 76}, {90, 95},
+                        {75, 95}, {73.5f, 82}, {72, 69}, {70.5f, 56}, {69, 43}, {68.25f, 36.5f}, {67.5f, 30}, {65.5f, 38},
+                        {63.5f, 46}, {61.5f, 54}, {59.5f, 62}, {57.5f, 70}, {42.5f, 70}, {40.5f, 62}, {38.5f, 54},
+                        {36.5f, 46}, {34.5f, 38}, {32.5f, 30}, {31, 43}, {29.5f, 56}, {28, 69}, {26.5f, 82}, {25, 95},
+                        {17.5f, 95}, {10, 95}, {13, 76}, {16, 57}, {19, 38}, {22, 19}})
+        outline.Add(x, y);
+    sets.push_back(outline);
     std::mt19937 rng(7);
     Points rounded;
     for (int i = 0; i < 400; ++i)
