@@ -10,9 +10,10 @@
 # a fourth run re-saves it byte for byte. The saved world then gets an
 # animated object (animate_world: no window can make an animation); a fifth
 # run switches the animation off in its options dialog, a sixth switches it
-# on again with a new reference time, and a seventh re-saves the world byte
-# for byte. A run fails when one of its steps could not act (a control that
-# was not there, a question nobody answered).
+# on again with a new reference time, a seventh re-saves the world byte for
+# byte and an eighth switches the animation off again. A run fails when one
+# of its steps could not act (a control that was not there, a question nobody
+# answered).
 set -euo pipefail
 ombrix=$1
 animate=$2
@@ -390,4 +391,9 @@ cp "$project" "$work/sixth.zwd"
 cp "$work/second.txt" "$work/seventh.txt"
 run seventh
 cmp "$work/sixth.zwd" "$project" || fail "the animated world re-saved differs"
+# Eighth run: switched off once more: the crate stands at its place at the
+# new reference time.
+options 'control 295 5906' > "$work/eighth.txt"
+run eighth
+problem=$(python3 "$here/world.py" "$project" animation off 0.5 2>&1) || fail "animation off at 0.5: $problem"
 echo "session passed"
