@@ -22,20 +22,9 @@ constexpr model::Vec3 kPath[] = {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}, {0, 40, 20}
 
 model::TrackNode* SlideTrack(model::Pool* pool)
 {
-    model::TrackNode* t = model::AllocAnimationTrack(pool, model::kKindTrackMove);
-    model::VertexArray* a = model::AllocVertexArray(pool, 4, edit::kTrackPathPoints);
-    if (!t || !a)
+    model::TrackNode* t = edit::AllocTrack(pool, model::kKindTrackMove);
+    if (!t)
         return nullptr;
-    model::ListAddTail(&t->paths, a);
-    t->startTime = 0;
-    t->endTime = 1;
-    t->trackFlags = model::kTrackActive | model::kTrackObjects;
-    t->slotSize = edit::kTrackSlotSize;
-    t->path.steps = 64;
-    t->path.pointCapacity = a->elementCount;
-    t->path.knotCapacity = model::kSplineKnotCapacity;
-    t->path.stride = 1;
-    model::RebaseTrackPath(t);
     constexpr int32_t n = sizeof kPath / sizeof kPath[0];
     if (!model::UniformKnots(&t->path, 2, n, 0) || !model::ClampKnots(&t->path))
         return nullptr;
