@@ -192,9 +192,11 @@ int AnimOptionsDialog(diag::DisplayInfo* owner, model::Animation* animation)
         }
         animation->frameSetting = SettingOf(&d, kFramesGroup, kFrameRadios, kFrameSettings);
         animation->trackSetting = SettingOf(&d, kTracksGroup, kTrackRadios, kTrackSettings);
+        // The rate first, so that the frame count and frame AnimOnOff computes
+        // are those of the rate stored.
+        animation->framesPerSecond = diag::BGetPos(&d, kFramesPerSecond);
         AnimSetRefTime(animation, shell.world, reference);
         AnimOnOff(animation, shell.world, diag::BGetCheck(&d, kAnimActive));
-        animation->framesPerSecond = diag::BGetPos(&d, kFramesPerSecond);
         MarkWorldChanged();
         break;
     }

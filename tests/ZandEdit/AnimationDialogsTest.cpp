@@ -195,6 +195,30 @@ TEST_F(AnimationDialogsTest, OptionsRefuseAReferenceThatIsNotANumber)
     EXPECT_EQ(edit::shell.unchanged, 0);
 }
 
+TEST_F(AnimationDialogsTest, OptionsCountTheFramesAtTheRateEntered)
+{
+    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    ASSERT_NE(t, nullptr);
+    t->startTime = 0.5f;
+    t->endTime = 2.0f;
+    model::Animation* a = edit::FindAnimation(world, &edit::shell.worldPool);
+    ASSERT_NE(a, nullptr);
+    model::ListAddTail(&a->tracks, t);
+    ASSERT_EQ(edit::AllocTracks(world), 1);
+    a->framesPerSecond = 50;
+    struct Case {
+        const char* rate;
+        int32_t frames;
+    };
+    for (const Case& c : {Case{"25", 38}, Case{"0", 1}, Case{"100", 150}}) {
+        TypeInto(kOptions, 5907, c.rate);
+        Click(kOptions, 100);
+        EXPECT_EQ(edit::AnimOptionsDialog(owner, a), 1);
+        EXPECT_EQ(a->frameCount, c.frames) << c.rate;
+    }
+    edit::FreeTracks(world);
+}
+
 TEST_F(AnimationDialogsTest, TrackEditRefusesAnEndBeforeTheStartAndCutsTheName)
 {
     model::TrackNode* t = NewTrack(model::kKindTrackMove);
