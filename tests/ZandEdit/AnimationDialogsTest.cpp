@@ -272,7 +272,9 @@ TEST_F(AnimationDialogsTest, TrackEditTogglesActOnTheWorldsAnimation)
     // A Move track of the default path (to (140, 140, 0) at 1 s) on "Box",
     // linked into the world's animation, which stands at 1 s.
     model::SphereShape* box = AddBall(world, "Box", {0, 0, 0});
-    model::SphereShape* lid = AddBall(world, "Lid", {0, 0, 10}, static_cast<model::ObjectNode*>(world->objects.first.get()));
+    model::SphereShape* lid =
+        AddBall(world, "Lid", {0, 0, 10}, static_cast<model::ObjectNode*>(world->objects.first.get()));
+    const model::SphereShape boxModelled = *box;
     model::TrackNode* t = NewTrack(model::kKindTrackMove);
     ASSERT_NE(t, nullptr);
     std::snprintf(t->targetName, sizeof t->targetName, "Box");
@@ -282,7 +284,6 @@ TEST_F(AnimationDialogsTest, TrackEditTogglesActOnTheWorldsAnimation)
     ASSERT_EQ(edit::AllocTracks(world), 1);
     edit::AnimRecalc(a, world);
     edit::AnimSetTime(a, world, 1);
-    const model::SphereShape boxModelled = [&] { model::SphereShape s = *box; s.centre = {0, 0, 0}; return s; }();
     EXPECT_EQ(box->centre.x, 140);
     EXPECT_EQ(lid->centre.x, 0);
 
