@@ -34,6 +34,11 @@ TrackNode* PreviousTrack(const TrackNode* track);
 model::VertexArray* TrackPathArray(const TrackNode* track);
 // Sets the first-track word and re-bases every track's path pointers.
 void RebaseTracks(AnimationNode* animation);
+// A new track of the kind from the pool with a path vertex array of
+// kTrackPathPoints points and its path header over it (no knots yet): times
+// 0..1, active and driving objects, slot size 3. Null without memory, with
+// nothing left allocated.
+TrackNode* AllocTrack(model::Pool* pool, model::KindCode kind);
 
 // The world's Animation record, re-based. Missing: null without a pool, else a
 // new record with the defaults added at the head of the specials list; null

@@ -154,26 +154,10 @@ model::Node* NewTrack(model::KindCode kind)
     PathTemplate& t = TrackTemplate();
     if (!PathDialog(&t.degree, &t.count, &t.closed))
         return nullptr;
-    model::TrackNode* track = model::AllocAnimationTrack(&shell.worldPool, kind);
+    model::TrackNode* track = AllocTrack(&shell.worldPool, kind);
     if (!track)
         return nullptr;
-    model::VertexArray* array = model::AllocVertexArray(&shell.worldPool, 4, kTrackPathPoints);
-    if (!array) {
-        model::MemFree(&shell.worldPool, track);
-        return nullptr;
-    }
-    track->startTime = 0;
-    track->endTime = 1.0f;
-    track->trackFlags = model::kTrackActive | model::kTrackObjects;
-    track->slotSize = kTrackSlotSize;
     model::SplineCurve* path = &track->path;
-    path->points = array->Elements();
-    path->knots = track->knotArray;
-    path->steps = 64;
-    path->pointCapacity = array->elementCount;
-    path->knotCapacity = model::kSplineKnotCapacity;
-    path->stride = 1;
-    model::ListAddTail(&track->paths, array);
     model::UniformKnots(path, t.degree, t.count, t.closed);
     model::ClampKnots(path);
     DefaultPath(track);
@@ -208,9 +192,11 @@ int AnimOptionsDialog(diag::DisplayInfo* owner, model::Animation* animation)
         }
         animation->frameSetting = SettingOf(&d, kFramesGroup, kFrameRadios, kFrameSettings);
         animation->trackSetting = SettingOf(&d, kTracksGroup, kTrackRadios, kTrackSettings);
+        // The rate first, so that the frame count and frame AnimOnOff computes
+        // are those of the rate stored.
+        animation->framesPerSecond = diag::BGetPos(&d, kFramesPerSecond);
         AnimSetRefTime(animation, shell.world, reference);
         AnimOnOff(animation, shell.world, diag::BGetCheck(&d, kAnimActive));
-        animation->framesPerSecond = diag::BGetPos(&d, kFramesPerSecond);
         MarkWorldChanged();
         break;
     }

@@ -161,6 +161,30 @@ void RebaseTracks(AnimationNode* a)
         RebasePath(t);
 }
 
+TrackNode* AllocTrack(model::Pool* pool, model::KindCode kind)
+{
+    TrackNode* track = model::AllocAnimationTrack(pool, kind);
+    if (!track)
+        return nullptr;
+    model::VertexArray* array = model::AllocVertexArray(pool, 4, kTrackPathPoints);
+    if (!array) {
+        model::MemFree(pool, track);
+        return nullptr;
+    }
+    track->startTime = 0;
+    track->endTime = 1.0f;
+    track->trackFlags = model::kTrackActive | model::kTrackObjects;
+    track->slotSize = kTrackSlotSize;
+    model::SplineCurve* path = &track->path;
+    path->steps = 64;
+    path->pointCapacity = array->elementCount;
+    path->knotCapacity = model::kSplineKnotCapacity;
+    path->stride = 1;
+    model::ListAddTail(&track->paths, array);
+    model::RebaseTrackPath(track);
+    return track;
+}
+
 AnimationNode* FindAnimation(model::GlobalNode* world, model::Pool* pool)
 {
     if (!world)

@@ -34,12 +34,19 @@ int32_t NameArea(const model::ObjectNode* o)
 }
 bool HasLinkArea(const model::ObjectNode* o) { return o->size >= kFullObjectSize; }
 
-// A name that begins with the export folder loses that prefix.
+// A name inside the export folder (its path and a separator, then more)
+// loses the folder and the separator. A sibling folder whose name starts
+// like it, or the folder itself, is no name inside it.
 const char* WithoutExportFolder(const char* name)
 {
+    auto separator = [](char c) { return c == '/' || c == '\\'; };
     const char* folder = model::programOptions.convertPath;
-    const size_t n = std::strlen(folder);
-    return n && std::strncmp(name, folder, n) == 0 ? name + n : name;
+    size_t n = std::strlen(folder);
+    while (n && separator(folder[n - 1]))
+        --n;
+    if (!n || std::strncmp(name, folder, n) != 0 || !separator(name[n]) || !name[n + 1])
+        return name;
+    return name + n + 1;
 }
 
 // A 400-byte object of the same depth with the record's contents, in its

@@ -2,6 +2,8 @@
 // degree and count coupling, new tracks and their default paths, the options'
 // radio mapping and refusals, Track Edit and the target chooser.
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,30 @@ TEST_F(AnimationDialogsTest, OptionsRefuseAReferenceThatIsNotANumber)
     EXPECT_EQ(edit::shell.unchanged, 0);
 }
 
+TEST_F(AnimationDialogsTest, OptionsCountTheFramesAtTheRateEntered)
+{
+    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    ASSERT_NE(t, nullptr);
+    t->startTime = 0.5f;
+    t->endTime = 2.0f;
+    model::Animation* a = edit::FindAnimation(world, &edit::shell.worldPool);
+    ASSERT_NE(a, nullptr);
+    model::ListAddTail(&a->tracks, t);
+    ASSERT_EQ(edit::AllocTracks(world), 1);
+    a->framesPerSecond = 50;
+    struct Case {
+        const char* rate;
+        int32_t frames;
+    };
+    for (const Case& c : {Case{"25", 38}, Case{"0", 1}, Case{"100", 150}}) {
+        TypeInto(kOptions, 5907, c.rate);
+        Click(kOptions, 100);
+        EXPECT_EQ(edit::AnimOptionsDialog(owner, a), 1);
+        EXPECT_EQ(a->frameCount, c.frames) << c.rate;
+    }
+    edit::FreeTracks(world);
+}
+
 TEST_F(AnimationDialogsTest, TrackEditRefusesAnEndBeforeTheStartAndCutsTheName)
 {
     model::TrackNode* t = NewTrack(model::kKindTrackMove);
@@ -226,6 +252,59 @@ TEST_F(AnimationDialogsTest, TrackEditRefusesAnEndBeforeTheStartAndCutsTheName)
     model::Vec3 v{7, 7, 7};
     edit::TrackValue(t, &v, 1.5);
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+}
+
+// The sphere of a new object, linked into the world (under parent when given).
+model::SphereShape* AddBall(model::GlobalNode* world, const char* name, model::Vec3 centre,
+                            model::ObjectNode* parent = nullptr)
+{
+    model::ObjectNode* o = model::AllocObject(&edit::shell.worldPool, parent ? 2 : 1, name);
+    auto* ball = model::AllocSphere(&edit::shell.worldPool, model::kClassShape | model::kShapeSphere);
+    ball->centre = centre;
+    ball->radius = {5, 0, 0};
+    model::ListAddTail(&o->shapes, ball);
+    model::ListAddTail(parent ? &parent->subObjects : &world->objects, o);
+    return ball;
+}
+
+TEST_F(AnimationDialogsTest, TrackEditTogglesActOnTheWorldsAnimation)
+{
+    // A Move track of the default path (to (140, 140, 0) at 1 s) on "Box",
+    // linked into the world's animation, which stands at 1 s.
+    model::SphereShape* box = AddBall(world, "Box", {0, 0, 0});
+    model::SphereShape* lid =
+        AddBall(world, "Lid", {0, 0, 10}, static_cast<model::ObjectNode*>(world->objects.first.get()));
+    const model::SphereShape boxModelled = *box;
+    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    ASSERT_NE(t, nullptr);
+    std::snprintf(t->targetName, sizeof t->targetName, "Box");
+    model::Animation* a = edit::FindAnimation(world, &edit::shell.worldPool);
+    ASSERT_NE(a, nullptr);
+    model::ListAddTail(&a->tracks, t);
+    ASSERT_EQ(edit::AllocTracks(world), 1);
+    edit::AnimRecalc(a, world);
+    edit::AnimSetTime(a, world, 1);
+    EXPECT_EQ(box->centre.x, 140);
+    EXPECT_EQ(lid->centre.x, 0);
+
+    // "Animation Active" off: the box is back at its modelled place.
+    Click(kTrack, 5913);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_EQ(t->trackFlags & model::kTrackActive, 0);
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+
+    // On again with "Untergeordnete Object": box and lid stand at 1 s.
+    Click(kTrack, 5913);
+    Click(kTrack, 5933);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_EQ(t->trackFlags & (model::kTrackActive | model::kTrackSubordinates),
+              model::kTrackActive | model::kTrackSubordinates);
+    EXPECT_NEAR(box->centre.x, 140, 1e-3);
+    EXPECT_NEAR(lid->centre.x, 140, 1e-3);
+    EXPECT_NEAR(lid->centre.z, 10, 1e-3);
+    edit::FreeTracks(world);
 }
 
 // Entries as the chooser lists them: kind letter second, name from the third.

@@ -94,18 +94,11 @@ protected:
     // A track with an empty path of 32 points, linked at the end of the list.
     edit::TrackNode* NewTrack(model::KindCode kind, int32_t flags, const char* target, double start, double end)
     {
-        edit::TrackNode* t = model::AllocAnimationTrack(&pool, kind);
-        model::VertexArray* a = model::AllocVertexArray(&pool, 4, edit::kTrackPathPoints);
-        model::ListAddTail(&t->paths, a);
+        edit::TrackNode* t = edit::AllocTrack(&pool, kind);
+        EXPECT_NE(t, nullptr);
         t->startTime = static_cast<float>(start);
         t->endTime = static_cast<float>(end);
         t->trackFlags = flags;
-        t->slotSize = edit::kTrackSlotSize;
-        t->path.steps = 64;
-        t->path.pointCapacity = a->elementCount;
-        t->path.knotCapacity = model::kSplineKnotCapacity;
-        t->path.stride = 1;
-        model::RebaseTrackPath(t);
         model::CopyText(t->targetName, target, model::kTrackTargetSize);
         model::ListAddTail(&animation->tracks, t);
         return t;

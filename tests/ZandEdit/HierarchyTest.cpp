@@ -176,6 +176,28 @@ TEST_F(HierarchyTest, ObjectListRowsByTypeAndCounts)
     edit::ClearObjectLists();
 }
 
+TEST_F(HierarchyTest, RefreshAfterAnEditRenumbersTheLevelAndTakesTheFirstRow)
+{
+    ObjectNode* group = Object("group", nullptr, false);
+    ObjectNode* inner = Object("inner", &group->subObjects);
+    ObjectNode* next = Object("next", &group->subObjects);
+    edit::SetObjectActive(group, 1);
+    edit::InitObjectLists();
+    edit::ObjectListState& s = edit::ListState(2);
+    s.rowType = edit::kRowsMarked;
+    ASSERT_EQ(edit::SelectInTree(&s, &edit::shell.world->objects, next), 1);  // the depth as it was stored
+    EXPECT_EQ(s.currentList, &group->subObjects);
+    s.depth = 2;
+    s.currentObject = nullptr;
+    edit::ListRefreshLevel(nullptr, &s);
+    EXPECT_EQ(group->kind & 0xffff, 1);
+    EXPECT_EQ(inner->kind & 0xffff, 2);
+    EXPECT_EQ(next->kind & 0xffff, 2);
+    EXPECT_EQ(Texts(s.rows), "  O   group| S    inner| S    next|");
+    EXPECT_EQ(s.currentObject, group);
+    edit::ClearObjectLists();
+}
+
 TEST_F(HierarchyTest, OpensOnTheActiveObjectInsideItsSubGroup)
 {
     ObjectNode* group = Object("group", nullptr, false);

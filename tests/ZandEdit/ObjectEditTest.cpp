@@ -38,6 +38,32 @@ TEST_F(ObjectEdit, NameAndLinkAreCutToTheirAreas)
     EXPECT_EQ(edit::shell.unchanged, 0);
 }
 
+TEST_F(ObjectEdit, ANameInsideTheExportFolderLosesTheFolder)
+{
+    Mark(left);
+    struct Case {
+        const char* folder;
+        std::string typed, stored;
+    };
+    static const Case cases[] = {
+        {"/site", "/site/house.wrl", "house.wrl"},
+        {"/site/", "/site/house.wrl", "house.wrl"},
+        {"/site", "/site2/house.wrl", "/site2/house.wrl"},  // a sibling whose name starts like the folder's
+        {"/site", "/site", "/site"},
+        {"", "/site/house.wrl", "/site/house.wrl"},
+    };
+    const std::string kept = model::programOptions.convertPath;
+    for (const Case& c : cases) {
+        Step([&c] { model::CopyPath(model::programOptions.convertPath, c.folder); });
+        OpenObjectEdit();
+        Retype(kEdit, edit::kObjectNameField, c.typed);
+        Control(kEdit, 104);
+        Step([&c, this] { EXPECT_EQ(std::string(left->name), c.stored) << c.folder << " " << c.typed; });
+    }
+    EXPECT_EQ(Run(), edit::kCmdExit);
+    model::CopyPath(model::programOptions.convertPath, kept.c_str());
+}
+
 TEST_F(ObjectEdit, AutoRotateCoversMinusFourToThreeAndVrmlTextGetsAFontSize)
 {
     Mark(left);

@@ -7,10 +7,16 @@
 # byte the first one; a third run edits shapes in the Object editor once more
 # (geometry, a texture from the Textures folder, a cut-out, a bump, an
 # extrusion), saves a preview picture, exports the world as VRML and saves it;
-# a fourth run re-saves it byte for byte. A run fails when one of its steps
-# could not act (a control that was not there, a question nobody answered).
+# a fourth run re-saves it byte for byte. The saved world then gets an
+# animated object (animate_world: no window can make an animation); a fifth
+# run switches the animation off in its options dialog, a sixth switches it
+# on again with a new reference time, a seventh re-saves the world byte for
+# byte and an eighth switches the animation off again. A run fails when one
+# of its steps could not act (a control that was not there, a question nobody
+# answered).
 set -euo pipefail
 ombrix=$1
+animate=$2
 here=$(dirname "$0")
 # Script lines: Save with Ctrl+S; File > Exit.
 save=$'keydown CONTROL\nkey S\nkeyup CONTROL'
@@ -359,4 +365,35 @@ cp "$work/second.txt" "$work/fourth.txt"
 run fourth
 cmp "$work/third.zwd" "$project" || fail "the project re-saved after the third run differs"
 problem=$(python3 "$here/world.py" "$project" object-editor-2 wood.bmp 2>&1) || fail "Object editor II: $problem"
+
+# The world gets the crate with its Move track, the animation on at 0.75 s.
+# Fifth run: Object > Special opens the list editor on the world's specials,
+# whose first row is the Animation; Change opens its options, where
+# "Animation active" is switched off; Save and Exit: the crate stands at its
+# modelled place.
+"$animate" "$project" || fail "animate_world could not animate the world"
+problem=$(python3 "$here/world.py" "$project" animation on 0 2>&1) || fail "the animated world: $problem"
+options() {
+    printf '%s\ncontrol 202 1104\n%s\ncontrol 295 100\ncontrol 202 100\n%s\n%s\n' \
+        "$(menu O P)" "$1" "$save" "$leave"
+}
+options 'control 295 5906' > "$work/fifth.txt"
+run fifth
+problem=$(python3 "$here/world.py" "$project" animation off 0 2>&1) || fail "animation off: $problem"
+# Sixth run: switched on again with the reference time 0.5: the crate stands
+# at the track's place at the current time.
+options "control 295 5906
+$(field 295 5911 0.5)" > "$work/sixth.txt"
+run sixth
+problem=$(python3 "$here/world.py" "$project" animation on 0.5 2>&1) || fail "animation on: $problem"
+cp "$project" "$work/sixth.zwd"
+# Seventh run: opened and saved again byte for byte.
+cp "$work/second.txt" "$work/seventh.txt"
+run seventh
+cmp "$work/sixth.zwd" "$project" || fail "the animated world re-saved differs"
+# Eighth run: switched off once more: the crate stands at its place at the
+# new reference time.
+options 'control 295 5906' > "$work/eighth.txt"
+run eighth
+problem=$(python3 "$here/world.py" "$project" animation off 0.5 2>&1) || fail "animation off at 0.5: $problem"
 echo "session passed"

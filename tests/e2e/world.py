@@ -4,7 +4,7 @@ pre-order, byte for byte, little-endian words. Prints a dump of its objects,
 their shapes and the shapes' materials, cut-outs and bumps; with a check name,
 tests that the session's edits landed and prints what is wrong after a dump
 of the edited object (exit 1).
-Usage: world.py FILE [dump | object-editor-1 | object-editor-2]
+Usage: world.py FILE [dump | object-editor-1 | object-editor-2 PICTURE | animation on|off REFERENCE]
        world.py --bumps FILE   writes a bump list file of one Noise Bump."""
 import math
 import struct
@@ -24,6 +24,12 @@ SOLID_BASE = SHAPE_GEOMETRY + 36
 TEXTURE_NAME = 72
 # The bump the session loads onto a shape: stretching and size.
 BUMP_VALUES = (3.0, 4.0, 5.0, 1.5)
+# The animation animate_world adds: the sphere of "Crate" modelled at this
+# centre at time 0, its first reference time, driven by the Move track
+# "Slide".
+ANIMATION, MOVE_TRACK, CLASS_VERTEX_ARRAY = 0x7F000005, 0x75000001, 0x00010000
+ANIMATION_ON = 2
+CRATE_MODELLED = (20.0, 30.0, 40.0)
 
 
 def words(data, offset, n, fmt='f'):
@@ -69,6 +75,17 @@ def records(path):
         elif shape is not None:
             shape.children.append(r)
     return objects
+
+
+def all_records(path):
+    """Every record of the file in pre-order."""
+    data = open(path, 'rb').read()
+    out, offset = [], 8
+    while offset < len(data):
+        r = Record(data, offset)
+        out.append(r)
+        offset += r.size
+    return out
 
 
 def shape_name(s):
@@ -154,6 +171,61 @@ def check_object_editor_2(o, picture):
     return None
 
 
+def path_point(track, points, t):
+    """The point of the track's rational path at time t: the path runs through
+    its parameter range between the track's start and end times (de Boor on
+    the homogeneous points)."""
+    start, end = track.floats(188, 2)
+    count, _, degree = words(track.bytes, 208, 3, 'i')
+    knots = track.floats(248, count + degree + 1)
+    t = min(max(t, start), end)
+    u0 = knots[degree]
+    u = (t - start) / (end - start) * (knots[count] - u0) + u0
+    span = max(k for k in range(degree, count) if knots[k] <= u)
+    d = [list(points[j]) for j in range(span - degree, span + 1)]
+    for r in range(1, degree + 1):
+        for j in range(degree, r - 1, -1):
+            i = span - degree + j
+            a = (u - knots[i]) / (knots[i + degree + 1 - r] - knots[i])
+            d[j] = [(1 - a) * p + a * q for p, q in zip(d[j - 1], d[j])]
+    return [c / d[degree][3] for c in d[degree][:3]]
+
+
+def check_animation(path, state, reference_time):
+    """The animation switched on or off with the given reference time, and the
+    crate's sphere where it puts it: switched off at its reference time, on at
+    the current time; at time t it stands at its modelled place moved by the
+    track's path from time 0 to t."""
+    rs = all_records(path)
+    animations = [r for r in rs if r.kind == ANIMATION]
+    crates = [o for o in records(path) if o.name() == 'Crate']
+    if len(animations) != 1 or len(crates) != 1:
+        return 'animations %d and crates %d, not one each' % (len(animations), len(crates))
+    a = animations[0]
+    on = words(a.bytes, 60, 1, 'i')[0] & ANIMATION_ON
+    if bool(on) != (state == 'on'):
+        return 'the animation is %s, not %s' % ('on' if on else 'off', state)
+    current, reference = a.floats(48, 2)
+    if reference != reference_time:
+        return 'the reference time is %g, not %g' % (reference, reference_time)
+    i = rs.index(a)
+    tracks = [k for k in range(i, len(rs)) if rs[k].kind == MOVE_TRACK]
+    if not tracks or rs[tracks[0] + 1].kind & 0x7FFF0000 != CLASS_VERTEX_ARRAY:
+        return 'the animation holds no Move track with its path'
+    track, array = rs[tracks[0]], rs[tracks[0] + 1]
+    points = [array.floats(36 + 16 * j, 4) for j in range(words(array.bytes, 32, 1, 'i')[0])]
+    t = current if on else reference
+    at, start = path_point(track, points, t), path_point(track, points, 0)
+    expected = [m + p - q for m, p, q in zip(CRATE_MODELLED, at, start)]
+    ball = crates[0].children[0]
+    centre = ball.floats(SHAPE_GEOMETRY, 3)
+    if max(abs(c - e) for c, e in zip(centre, expected)) > 1e-3:
+        return 'the crate stands at %s, not at %s (time %.2f, reference %.2f)' % (
+            centre, expected, t, reference)
+    print('animation %s: current %.2f reference %.2f, crate at %.3f %.3f %.3f' % ((state, current, reference) + centre))
+    return None
+
+
 def write_bumps(path):
     root = struct.pack('<9i', 0, 0, ROOT, 36, 0, CLASS_BUMP, 0, 0, 0)
     bump = struct.pack('<6i4f', 0, 0, NOISE_BUMP, 40, 0, 0, *BUMP_VALUES)
@@ -167,6 +239,11 @@ def main():
         return
     objects = records(sys.argv[1])
     what = sys.argv[2] if len(sys.argv) > 2 else 'dump'
+    if what == 'animation':
+        problem = check_animation(sys.argv[1], sys.argv[3], float(sys.argv[4]))
+        if problem:
+            sys.exit(problem)
+        return
     if what == 'dump':
         dump(objects)
         return
