@@ -11,6 +11,7 @@
 #include "ZandEdit/Animation.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
+#include "convert/Tessellate.h"
 #include "model/Directory.h"
 #include "model/Log.h"
 #include "model/OptionTables.h"
@@ -212,6 +213,8 @@ int ProgramMain(int argc, char** argv)
         pictures::Cache().verbosity = 0;
         RunEditors(shell.applicationWindow, kSceneEditorCommand);
         DiscardWorld();
+        convert::FreeVertexPool();
+        convert::FreeFacePool();
         views::FreeWirePool();
         FreeTrackPool();
     }
