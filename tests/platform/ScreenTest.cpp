@@ -139,12 +139,12 @@ TEST(ScreenPresenter, ShowsTheScreenUnderXvfb)
     std::remove(png.c_str());
 }
 
-TEST(ScreenPresenter, TypedTextComesFromTheDesktopsTextInput)
+TEST(ScreenPresenter, TypedTextAndTheWindowSizeComeFromTheDesktop)
 {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb not installed";
     std::string cmd = std::string("LSAN_OPTIONS=suppressions=") + OMBRIX_TEST_DATA + "/../platform/lsan-display.supp " +
-                      "xvfb-run -a -s '-screen 0 1024x768x24' '" + SCREEN_TEXT_INPUT + "'";
+                      "xvfb-run -a -s '-screen 0 1024x768x24' '" + SCREEN_INPUT + "'";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << cmd;

@@ -1,6 +1,8 @@
-// Typed text through the screen presenter: SDL key and text-input events, as a
-// German keyboard gives them, pushed into SDL's queue and taken by the layer.
-// argv: none. Exit codes: 0 the field holds the text, 2 no display, 5 it does not.
+// Input through the screen presenter: SDL events pushed into SDL's queue and
+// taken by the layer. Typed text as a German keyboard gives it (key and
+// text-input events), then a resize of the native window. argv: none.
+// Exit codes: 0 fine, 2 no display, 5 the field does not hold the text,
+// 6 the screen or a maximised window does not follow the native window.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -17,7 +19,11 @@ void Push(SDL_EventType type, SDL_Keycode key, const char* text)
 {
     SDL_Event e{};
     e.type = type;
-    if (type == SDL_TEXTINPUT) {
+    if (type == SDL_WINDOWEVENT) {
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.data1 = key;
+        e.window.data2 = key * 3 / 4;
+    } else if (type == SDL_TEXTINPUT) {
         std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
     } else {
         e.key.keysym.sym = key;
@@ -50,6 +56,19 @@ int main()
     if (std::string(text) != "+Gr\xFC\xDF" "e 1,5 ") {
         std::fprintf(stderr, "the field holds \"%s\"\n", text);
         return 5;
+    }
+    win::HWND frame = win::CreateWindowExA(0, "Static", "", win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE, 10, 10, 200,
+                                           100, nullptr, nullptr, nullptr, nullptr);
+    win::ShowWindow(frame, win::SW_MAXIMIZE);
+    Push(SDL_WINDOWEVENT, 800, nullptr);  // the user drags the native window to 800 x 600
+    platform::RunUntilIdle();
+    win::RECT r;
+    win::GetWindowRect(frame, &r);
+    if (platform::ScreenWidth() != 800 || platform::ScreenHeight() != 600 || r.right - r.left < 800 ||
+        r.right - r.left > 820) {
+        std::fprintf(stderr, "screen %dx%d, maximised window %ld wide\n", platform::ScreenWidth(),
+                     platform::ScreenHeight(), static_cast<long>(r.right - r.left));
+        return 6;
     }
     return 0;
 }
