@@ -1,8 +1,10 @@
 // The Object Edit dialog 231: name, HTML link, VRML text, auto-rotation,
 // original position, combine, new objects and the entry into the Object
 // editor; and the storing of an object's name shared by the object dialogs.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ZandDiag/Gadgets.h"
 #include "ZandDiag/MonoDiag.h"
@@ -10,6 +12,7 @@
 #include "ZandEdit/ObjectLists.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
+#include "ZandEdit/SceneEditor.h"
 #include "model/Constructors.h"
 #include "model/OptionTables.h"
 #include "model/RecordOps.h"
@@ -61,6 +64,9 @@ model::ObjectNode* Enlarge(model::ListHead* list, model::ObjectNode* o)
                 static_cast<size_t>(o->size - header));
     model::ListInsert(list, o, big);
     model::ListRemove(list, o);
+    // The Scene editor's Undo follows the object into its new record.
+    std::vector<model::Node*>& placed = SceneState().undoNodes;
+    std::replace(placed.begin(), placed.end(), static_cast<model::Node*>(o), static_cast<model::Node*>(big));
     return big;
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ZandDiag/MonoDiag.h"
 #include "ZandEdit/ObjectWalk.h"
 #include "ZandEdit/Quinx.h"
+#include "ZandEdit/SceneEditor.h"
 #include "model/Constructors.h"
 #include "model/Node.h"
 #include "model/RecordOps.h"
@@ -304,9 +306,14 @@ void SetObjectActive(model::ObjectNode* object, int on)
 
 void FreeNodes(model::Pool* pool, model::Node* first)
 {
+    std::vector<model::Node*>& placed = SceneState().undoNodes;
     while (first) {
         model::Node* next = first->next;
         model::ForEachChildHead(first, [pool](model::ListHead* head) { FreeNodes(pool, head->first.get()); });
+        // The Scene editor's Undo finds its objects by address: a freed one
+        // is dropped, so a record made later in its place is never moved.
+        if (!placed.empty())
+            std::erase(placed, first);
         model::MemFree(pool, first);
         first = next;
     }

@@ -3,6 +3,7 @@
 // text switch, Original Position; combining objects; and the name storing
 // that moves a short record into a full one.
 #include <cstring>
+#include <vector>
 
 #include "ObjectSession.h"
 #include "TypesFixture.h"
@@ -175,10 +176,14 @@ TEST_F(ObjectEdit, AShortRecordMovesIntoAFullOneWithNameAndLinkCut)
     diag::BSetText(&d, edit::kLinkField, std::string(200, 'b').c_str());
     diag::BSetCheck(&d, edit::kLinkActiveBox, 1);
     int32_t changed = 0;
+    // The Scene editor's last placement moved both objects: its Undo follows
+    // the object into the new record.
+    edit::SceneState().undoNodes = {left, shortRecord};
     model::ObjectNode* stored =
         edit::ApplyObjectName(&d, &edit::shell.world->objects, shortRecord, &changed, edit::kObjectNameField, 1);
     diag::CloseDiag(&d);
     ASSERT_NE(stored, shortRecord);
+    EXPECT_EQ(edit::SceneState().undoNodes, (std::vector<model::Node*>{left, stored}));
     EXPECT_EQ(stored->size, 400);
     EXPECT_EQ(stored->kind, model::kClassObject | 1);
     EXPECT_EQ(changed, 1);
@@ -222,12 +227,16 @@ TEST_F(ObjectEdit, CombineGathersShapesByClassAndKeepsAValidResult)
     {
         SCOPED_TRACE("plain shapes only");
         model::ObjectNode* o = Empty("Group");
-        Sphere({1, 0, 0}, "a", &o->subObjects, 2);
+        model::ObjectNode* a = Sphere({1, 0, 0}, "a", &o->subObjects, 2);
         Sphere({2, 0, 0}, "b", &o->subObjects, 2);
         const int before = Count(world);
+        // The Scene editor's last placement moved the group with a: the freed
+        // a leaves its Undo, so no record made in its place later is moved.
+        edit::SceneState().undoNodes = {o, a};
         EXPECT_EQ(edit::CombineObject(1, world, o), o);
         EXPECT_EQ(Count(world), before);
         EXPECT_EQ(Count(&o->shapes), 2);
+        EXPECT_EQ(edit::SceneState().undoNodes, std::vector<model::Node*>{o});
     }
     // No shapes anywhere in the subtree: the object itself stays, flat.
     {
