@@ -93,13 +93,15 @@ struct PathEdit {
     PathEdit& operator=(const PathEdit&) = delete;
     ~PathEdit() { model::MemFreeAll(&pool); }
 
-    // The copy, made at the first call; null without a path array or memory.
+    // The copy, made at the first call; null without memory or a path array
+    // that holds the path's capacities.
     model::SplineCurve* Of(model::TrackNode* track)
     {
         if (array)
             return &curve;
         model::VertexArray* a = TrackPathArray(track);
-        if (!a || !RebaseTrackPath(track))
+        if (!a || !RebaseTrackPath(track) || track->path.pointCapacity > a->elementCount ||
+            track->path.knotCapacity > model::kSplineKnotCapacity)
             return nullptr;
         const uint32_t bytes = 16 * static_cast<uint32_t>(a->elementCount);
         auto* points = static_cast<float*>(model::MemAlloc(&pool, bytes));

@@ -13,6 +13,7 @@
 #include "ZandEdit/AnimationDialogs.h"
 #include "ZandEdit/TypeTable.h"
 #include "model/Spline.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -412,6 +413,23 @@ TEST_F(AnimationDialogsTest, TrackEditOkRecalculatesTheWorldsAnimation)
     EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
     EXPECT_EQ(std::memcmp(ball, &ballModelled, sizeof ballModelled), 0);
     edit::FreeTracks(world);
+}
+
+// A path whose capacity its vertex array does not hold (a damaged file) is
+// not opened for editing: Curve beeps.
+TEST_F(AnimationDialogsTest, CurveRefusesAPathLargerThanItsArray)
+{
+    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    ASSERT_NE(t, nullptr);
+    t->path.pointCapacity = edit::TrackPathArray(t)->elementCount + 1;
+    kernel::ResetBeepCount();
+    Click(kTrack, 5931);
+    Step([] {
+        EXPECT_EQ(Dialog(253), nullptr);
+        EXPECT_EQ(kernel::BeepCount(), 1);
+    });
+    Click(kTrack, 104);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
 }
 
 // Deleting the "Animation" record (Special) while it is on: the animation is
