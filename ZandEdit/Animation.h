@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "model/Pool.h"
 #include "model/Records.h"
@@ -108,6 +109,16 @@ void AnimSetRefTime(AnimationNode* animation, model::GlobalNode* world, double r
 // Sets the active and subordinate bits (0x60) of the track from bits; returns
 // the old bits (0 for a null animation).
 int32_t AnimTrackFlags(AnimationNode* animation, model::GlobalNode* world, TrackNode* track, int32_t bits);
+// A change of a track of the animation (interval, path, flags or target)
+// made by change: the targets are first taken back to their rest places;
+// then the animation is recalculated and, while it is on, set to its current
+// time again.
+void AnimChangeTrack(AnimationNode* animation, model::GlobalNode* world, const std::function<void()>& change);
+// Before node leaves list: the world's Animation record is switched off, a
+// track of the world's animation is taken back with the animation
+// recalculated without it, and every track leaving (node or below it) has its
+// work record freed.
+void AnimNodeLeaves(model::GlobalNode* world, model::ListHead* list, model::Node* node);
 // Switches the animation on or off; returns the old state (0 or 1; 0 for a
 // null animation). Off, every target stands at its reference place.
 int AnimOnOff(AnimationNode* animation, model::GlobalNode* world, int on);

@@ -81,6 +81,54 @@ bool RebaseTrackPath(model::TrackNode* track)
     return true;
 }
 
+// A working copy of a track's path in a pool of its own: Curve edits reach
+// the track only through Store.
+struct PathEdit {
+    model::Pool pool;
+    model::SplineCurve curve{};
+    model::VertexArray* array = nullptr;  // the track's
+
+    PathEdit() = default;
+    PathEdit(const PathEdit&) = delete;
+    PathEdit& operator=(const PathEdit&) = delete;
+    ~PathEdit() { model::MemFreeAll(&pool); }
+
+    // The copy, made at the first call; null without memory or a path array
+    // that holds the path's capacities.
+    model::SplineCurve* Of(model::TrackNode* track)
+    {
+        if (array)
+            return &curve;
+        model::VertexArray* a = TrackPathArray(track);
+        if (!a || !RebaseTrackPath(track) || track->path.pointCapacity > a->elementCount ||
+            track->path.knotCapacity > model::kSplineKnotCapacity)
+            return nullptr;
+        const uint32_t bytes = 16 * static_cast<uint32_t>(a->elementCount);
+        auto* points = static_cast<float*>(model::MemAlloc(&pool, bytes));
+        auto* knots = static_cast<float*>(model::MemAlloc(&pool, sizeof track->knotArray));
+        if (!points || !knots)
+            return nullptr;
+        std::memcpy(points, a->Elements(), bytes);
+        std::memcpy(knots, track->knotArray, sizeof track->knotArray);
+        curve = track->path;
+        curve.points = points;
+        curve.knots = knots;
+        array = a;
+        return &curve;
+    }
+    // The edited path into the track, when it was edited.
+    void Store(model::TrackNode* track) const
+    {
+        if (!array)
+            return;
+        std::memcpy(array->Elements(), curve.points.get(), 16 * static_cast<size_t>(array->elementCount));
+        std::memcpy(track->knotArray, curve.knots.get(), sizeof track->knotArray);
+        track->path = curve;
+        track->path.points = array->Elements();
+        track->path.knots = track->knotArray;
+    }
+};
+
 bool InTracks(model::Animation* animation, const model::TrackNode* track)
 {
     for (model::TrackNode* t = FirstTrack(animation); t; t = NextTrack(t))
@@ -216,26 +264,30 @@ int TrackDialog(diag::DisplayInfo* owner, model::TrackNode* track)
     diag::BSetCheck(&d, kTrackSubordinates, track->trackFlags & model::kTrackSubordinates);
     for (int i = 0; i < 4; ++i)
         diag::BSetCheck(&d, kKindToggles[i], track->trackFlags & kKindFlags[i]);
+    // Target and path are chosen and edited on copies, which OK stores.
     struct Context {
         diag::DisplayInfo* owner;
         model::TrackNode* track;
-    } context{owner, track};
+        char target[model::kTrackTargetSize];
+        PathEdit path;
+    } context{owner, track, {}, {}};
+    std::memcpy(context.target, track->targetName, sizeof context.target);
     auto handle = [](diag::DiagInfo* dialog, int32_t command, void* user) {
         auto* c = static_cast<Context*>(user);
         if (command == kChooseTarget) {
-            const bool wasEmpty = !c->track->targetName[0];
-            ChooseTarget(c->owner, c->track->targetName, KindFlagsShown(dialog));
-            if (wasEmpty && c->track->targetName[0]) {
+            const bool wasEmpty = !c->target[0];
+            ChooseTarget(c->owner, c->target, KindFlagsShown(dialog));
+            if (wasEmpty && c->target[0]) {
                 model::Pool pool;
                 model::ListHead list{};
-                const int32_t flags = TargetFlags(ListTargets(&list, &pool, 0), c->track->targetName);
+                const int32_t flags = TargetFlags(ListTargets(&list, &pool, 0), c->target);
                 model::MemFreeAll(&pool);
                 for (int i = 0; i < 4; ++i)
                     diag::BSetCheck(dialog, kKindToggles[i], flags & kKindFlags[i]);
             }
         } else if (command == kCurve) {
-            if (RebaseTrackPath(c->track))
-                NurbsControl(c->owner, &c->track->path);
+            if (model::SplineCurve* path = c->path.Of(c->track))
+                NurbsControl(c->owner, path);
             else
                 model::Beep();
         }
@@ -249,16 +301,23 @@ int TrackDialog(diag::DisplayInfo* owner, model::TrackNode* track)
             continue;
         }
         const int32_t bits = (diag::BGetCheck(&d, kTrackActive) ? model::kTrackActive : 0) |
-                             (diag::BGetCheck(&d, kTrackSubordinates) ? model::kTrackSubordinates : 0);
+                             (diag::BGetCheck(&d, kTrackSubordinates) ? model::kTrackSubordinates : 0) |
+                             KindFlagsShown(&d);
+        auto store = [&] {
+            track->trackFlags = (track->trackFlags & ~(kKindBits | model::kTrackActive | model::kTrackSubordinates)) |
+                                bits;
+            diag::BGetText(&d, kTrackName, track->name, sizeof track->name);
+            std::memcpy(track->targetName, context.target, sizeof context.target);
+            track->startTime = static_cast<float>(start);
+            track->endTime = static_cast<float>(end);
+            context.path.Store(track);
+        };
+        // A track of the world's animation changes with its targets at rest.
         model::Animation* animation = currentAnimation ? currentAnimation : FindAnimation(shell.world, nullptr);
         if (animation && InTracks(animation, track))
-            AnimTrackFlags(animation, shell.world, track, bits);
+            AnimChangeTrack(animation, shell.world, store);
         else
-            track->trackFlags = (track->trackFlags & ~(model::kTrackActive | model::kTrackSubordinates)) | bits;
-        track->trackFlags = (track->trackFlags & ~kKindBits) | KindFlagsShown(&d);
-        diag::BGetText(&d, kTrackName, track->name, sizeof track->name);
-        track->startTime = static_cast<float>(start);
-        track->endTime = static_cast<float>(end);
+            store();
         MarkWorldChanged();
         break;
     }

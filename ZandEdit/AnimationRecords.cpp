@@ -116,10 +116,13 @@ void DiscardTracks()
         FreeTracks(shell.world);
 }
 
-void FreeWorkRecord(model::Pool* pool, model::Wire* w)
+void FreeTrackWork(TrackNode* t)
 {
-    model::MemFreeAll(&w->pool);
-    model::MemFree(pool, w);
+    if (model::Wire* w = t->wire) {
+        model::MemFreeAll(&w->pool);
+        model::MemFree(&trackPool, w);
+    }
+    t->wire = nullptr;
 }
 
 } // namespace
@@ -230,11 +233,7 @@ int AllocTracks(model::GlobalNode* world)
 
 void FreeTracks(model::GlobalNode* world)
 {
-    auto free = [](TrackNode* t) {
-        if (model::Wire* w = t->wire)
-            FreeWorkRecord(&trackPool, w);
-        t->wire = nullptr;
-    };
+    auto free = FreeTrackWork;
     ForEachTrack(world, free);
 }
 
@@ -242,6 +241,24 @@ void ClearTracks(model::GlobalNode* world)
 {
     auto clear = [](TrackNode* t) { t->wire = nullptr; };
     ForEachTrack(world, clear);
+}
+
+void AnimNodeLeaves(model::GlobalNode* world, model::ListHead* list, model::Node* node)
+{
+    AnimationNode* a = FindAnimation(world, nullptr);
+    if (a && node == a) {
+        AnimOnOff(a, world, 0);
+    } else if (a && list == &a->tracks && IsTrack(node)) {
+        // The animation is recalculated without the track, which is then
+        // linked again at its place for the caller to unlink.
+        model::Node* before = node->previous;
+        AnimChangeTrack(a, world, [&] { model::ListRemove(list, node); });
+        model::ListInsert(list, before, node);
+    }
+    auto free = FreeTrackWork;
+    if (IsTrack(node))
+        free(static_cast<TrackNode*>(node));
+    ForEachTrack(node, free);
 }
 
 void FreeTrackPool()

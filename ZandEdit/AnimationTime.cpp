@@ -181,6 +181,20 @@ int32_t AnimTrackFlags(AnimationNode* animation, model::GlobalNode* world, Track
     return old;
 }
 
+void AnimChangeTrack(AnimationNode* animation, model::GlobalNode* world, const std::function<void()>& change)
+{
+    if (!animation) {
+        change();
+        return;
+    }
+    RebaseTracks(animation);
+    const double x = animation->currentTime;
+    AnimSetTime(animation, world, animation->referenceTime);
+    change();
+    AnimRecalc(animation, world);
+    ReturnTo(animation, world, x);
+}
+
 int AnimOnOff(AnimationNode* animation, model::GlobalNode* world, int on)
 {
     if (!animation)

@@ -1,6 +1,7 @@
 // The type chooser (dialog 207) and the generic list editor (dialog 202).
 #include "ZandDiag/Dialog.h"
 #include "ZandDiag/MonoDiag.h"
+#include "ZandEdit/Animation.h"
 #include "ZandEdit/Quinx.h"
 #include "ZandEdit/ShellInternal.h"
 #include "ZandEdit/TypeTable.h"
@@ -86,6 +87,7 @@ struct ListEditorState {
             break;
         case kDelete:
             if (s) {
+                AnimNodeLeaves(shell.world, list, s);
                 model::Node* next = s->previous ? s->previous.get() : s->next.get();
                 model::ListRemove(list, s);
                 Changed(next);

@@ -13,6 +13,7 @@
 #include "ZandEdit/AnimationDialogs.h"
 #include "ZandEdit/TypeTable.h"
 #include "model/Spline.h"
+#include "platform/kernel/Kernel.h"
 
 namespace {
 
@@ -44,7 +45,35 @@ protected:
     }
     static void Click(int dialog, int id) { Script(edittest::Click(dialog, id)); }
     static const float* Point(const model::TrackNode* t, int i) { return t->path.points.get() + 4 * i; }
+    model::Animation* WorldAnimation() const { return edit::FindAnimation(world, &edit::shell.worldPool); }
+    // A new Move track of the default path (to (140, 140, 0) at 1 s) on the
+    // target, linked at the end of the world's animation.
+    model::TrackNode* LinkedTrack(const char* target)
+    {
+        model::TrackNode* t = NewTrack(model::kKindTrackMove);
+        model::Animation* a = WorldAnimation();
+        if (!t || !a)
+            return nullptr;
+        std::snprintf(t->targetName, sizeof t->targetName, "%s", target);
+        model::ListAddTail(&a->tracks, t);
+        return t;
+    }
+    // Work records for the tracks, then the animation (on) at the time.
+    void StartAt(double time)
+    {
+        ASSERT_EQ(edit::AllocTracks(world), 1);
+        edit::AnimRecalc(WorldAnimation(), world);
+        edit::AnimSetTime(WorldAnimation(), world, time);
+    }
 };
+
+int32_t BlockCount(const model::Pool* pool)
+{
+    int32_t n = 0;
+    for (const model::BlockHeader* b = pool->next; b; b = b->next)
+        ++n;
+    return n;
+}
 
 TEST_F(AnimationDialogsTest, PathDialogKeepsTheCountAboveTheDegree)
 {
@@ -275,15 +304,9 @@ TEST_F(AnimationDialogsTest, TrackEditTogglesActOnTheWorldsAnimation)
     model::SphereShape* lid =
         AddBall(world, "Lid", {0, 0, 10}, static_cast<model::ObjectNode*>(world->objects.first.get()));
     const model::SphereShape boxModelled = *box;
-    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    model::TrackNode* t = LinkedTrack("Box");
     ASSERT_NE(t, nullptr);
-    std::snprintf(t->targetName, sizeof t->targetName, "Box");
-    model::Animation* a = edit::FindAnimation(world, &edit::shell.worldPool);
-    ASSERT_NE(a, nullptr);
-    model::ListAddTail(&a->tracks, t);
-    ASSERT_EQ(edit::AllocTracks(world), 1);
-    edit::AnimRecalc(a, world);
-    edit::AnimSetTime(a, world, 1);
+    StartAt(1);
     EXPECT_EQ(box->centre.x, 140);
     EXPECT_EQ(lid->centre.x, 0);
 
@@ -304,6 +327,165 @@ TEST_F(AnimationDialogsTest, TrackEditTogglesActOnTheWorldsAnimation)
     EXPECT_NEAR(box->centre.x, 140, 1e-3);
     EXPECT_NEAR(lid->centre.x, 140, 1e-3);
     EXPECT_NEAR(lid->centre.z, 10, 1e-3);
+    edit::FreeTracks(world);
+}
+
+// Track Edit keeps a track of the world's animation consistent: OK takes the
+// old application back, stores the changes and sets the recalculated
+// animation to its time again; Cancel changes nothing.
+TEST_F(AnimationDialogsTest, TrackEditOkRecalculatesTheWorldsAnimation)
+{
+    constexpr int kNurbs = 253;
+    model::SphereShape* box = AddBall(world, "Box", {0, 0, 0});
+    model::SphereShape* ball = AddBall(world, "Ball", {0, 50, 0});
+    const model::SphereShape boxModelled = *box, ballModelled = *ball;
+    model::TrackNode* t = LinkedTrack("Box");
+    ASSERT_NE(t, nullptr);
+    StartAt(1);
+    model::Animation* a = WorldAnimation();
+    ASSERT_EQ(box->centre.x, 140);
+
+    // A new end, a Curve edit and a new target, then Cancel.
+    const std::vector<float> path(Point(t, 0), Point(t, 8));
+    const int32_t steps = t->path.steps;
+    TypeInto(kTrack, 5912, "2");
+    Click(kTrack, 5931);
+    TypeInto(kNurbs, 4408, "50");
+    Click(kNurbs, 100);
+    Click(kTrack, 5908);
+    Step([] { win::SetFocus(Item(kTarget, kTargetList)); });
+    Script("key DOWN\n");  // "Ball"
+    Click(kTarget, 100);
+    Click(kTrack, 104);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_EQ(t->endTime, 1.0f);
+    EXPECT_EQ(std::vector<float>(Point(t, 0), Point(t, 8)), path);
+    EXPECT_EQ(t->path.steps, steps);
+    EXPECT_STREQ(t->targetName, "Box");
+    EXPECT_EQ(box->centre.x, 140);
+
+    // OK on the end at 2 s: the box stands at the middle of the path.
+    TypeInto(kTrack, 5912, "2");
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_NEAR(box->centre.x, 70, 1e-3);
+    EXPECT_NEAR(box->centre.y, 70, 1e-3);
+    EXPECT_EQ(a->currentTime, 1);
+    EXPECT_EQ(a->animEnd, 2);
+    EXPECT_EQ(a->frameCount, 50);
+
+    // A Curve edit kept by OK: the first point, (50, 0, 0), is the rest place
+    // (reference time 0).
+    Click(kTrack, 5931);
+    TypeInto(kNurbs, 4408, "50");
+    Click(kNurbs, 100);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_EQ(Point(t, 0)[0], 50);
+    model::Vec3 at{};
+    edit::TrackValue(t, &at, 1);
+    EXPECT_NEAR(box->centre.x, at.x - 50, 1e-3);
+    EXPECT_NEAR(box->centre.y, at.y, 1e-3);
+
+    // "Object Animation" off: the box is back, byte for byte; on again: at 1 s.
+    Click(kTrack, 5914);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    Click(kTrack, 5914);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_NEAR(box->centre.x, at.x - 50, 1e-3);
+
+    // Another target: the box returns, the ball moves; switched off, both
+    // stand at their modelled places.
+    Click(kTrack, 5908);
+    Step([] { win::SetFocus(Item(kTarget, kTargetList)); });
+    Script("key DOWN\n");
+    Click(kTarget, 100);
+    Click(kTrack, 100);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+    EXPECT_STREQ(t->targetName, "Ball");
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    EXPECT_NEAR(ball->centre.x, at.x - 50, 1e-3);
+    EXPECT_NEAR(ball->centre.y, at.y + 50, 1e-3);
+    EXPECT_EQ(edit::AnimOnOff(a, world, 0), 1);
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    EXPECT_EQ(std::memcmp(ball, &ballModelled, sizeof ballModelled), 0);
+    edit::FreeTracks(world);
+}
+
+// A path whose capacity its vertex array does not hold (a damaged file) is
+// not opened for editing: Curve beeps.
+TEST_F(AnimationDialogsTest, CurveRefusesAPathLargerThanItsArray)
+{
+    model::TrackNode* t = NewTrack(model::kKindTrackMove);
+    ASSERT_NE(t, nullptr);
+    t->path.pointCapacity = edit::TrackPathArray(t)->elementCount + 1;
+    kernel::ResetBeepCount();
+    Click(kTrack, 5931);
+    Step([] {
+        EXPECT_EQ(Dialog(253), nullptr);
+        EXPECT_EQ(kernel::BeepCount(), 1);
+    });
+    Click(kTrack, 104);
+    EXPECT_EQ(edit::TrackDialog(owner, t), 1);
+}
+
+// Deleting the "Animation" record (Special) while it is on: the animation is
+// switched off first and the work records of its tracks are freed.
+TEST_F(AnimationDialogsTest, DeletingTheAnimationSwitchesItOff)
+{
+    model::SphereShape* box = AddBall(world, "Box", {0, 0, 0});
+    const model::SphereShape boxModelled = *box;
+    model::TrackNode* t = LinkedTrack("Box");
+    ASSERT_NE(t, nullptr);
+    StartAt(1);
+    ASSERT_EQ(box->centre.x, 140);
+    const int32_t blocks = BlockCount(edit::TrackPool());
+    Click(202, 1105);  // the Animation record is the only special
+    Click(202, 100);
+    edit::MainCommand(owner, edit::kCmdSpecial, 0x190323);
+    EXPECT_EQ(world->specials.first.get(), nullptr);
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    EXPECT_EQ(t->wire.get(), nullptr);
+    EXPECT_EQ(BlockCount(edit::TrackPool()), blocks - 1);
+}
+
+// Deleting a track of an animation that is on: its application is taken
+// back, the rest recalculated and set to the time again; its work record is
+// freed.
+TEST_F(AnimationDialogsTest, DeletingATrackTakesItBackAndRecalculates)
+{
+    model::SphereShape* box = AddBall(world, "Box", {0, 0, 0});
+    model::SphereShape* ball = AddBall(world, "Ball", {0, 50, 0});
+    const model::SphereShape boxModelled = *box, ballModelled = *ball;
+    model::TrackNode* boxTrack = LinkedTrack("Box");
+    model::TrackNode* ballTrack = LinkedTrack("Ball");
+    ASSERT_NE(boxTrack, nullptr);
+    ASSERT_NE(ballTrack, nullptr);
+    boxTrack->endTime = 3;
+    StartAt(1);
+    model::Animation* a = WorldAnimation();
+    ASSERT_EQ(a->animEnd, 3);
+    ASSERT_NE(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    const int32_t blocks = BlockCount(edit::TrackPool());
+    Click(202, 1105);  // the box track, selected first
+    Click(202, 100);
+    EXPECT_EQ(edit::ListEditor(owner, &a->tracks), 1);
+    EXPECT_EQ(edit::FirstTrack(a), ballTrack);
+    EXPECT_EQ(edit::NextTrack(ballTrack), nullptr);
+    EXPECT_EQ(std::memcmp(box, &boxModelled, sizeof boxModelled), 0);
+    EXPECT_EQ(ball->centre.x, 140);
+    EXPECT_EQ(ball->centre.y, 190);
+    EXPECT_EQ(a->animEnd, 1);
+    EXPECT_EQ(a->frameCount, 25);
+    EXPECT_EQ(a->currentTime, 1);
+    EXPECT_EQ(boxTrack->wire.get(), nullptr);
+    EXPECT_NE(ballTrack->wire.get(), nullptr);
+    EXPECT_EQ(BlockCount(edit::TrackPool()), blocks - 1);
+    EXPECT_EQ(edit::AnimOnOff(a, world, 0), 1);
+    EXPECT_EQ(std::memcmp(ball, &ballModelled, sizeof ballModelled), 0);
     edit::FreeTracks(world);
 }
 
