@@ -2,6 +2,7 @@
 // headless through the real message queue (mouse move -> vertex moved -> view
 // drawn), against the views' full wire refresh of that shape (edges, points,
 // projection, clipping), in one run.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -94,27 +95,39 @@ int main()
 
     edit::RegisterShapeCommand(edit::kCmdDeleteShape, StartDrag);
     edit::RegisterShapeCommand(edit::kCmdModify, StopClock);
-    std::string error;
-    platform::QueueInputScript("key DELETE\n", &error);
-    edit::ObjectEditor(object);
-    const double step = std::chrono::duration<double>(gEnd - gStart).count() / (kSteps + 1);
+    // One drag of 40 steps through the editor's queue, per visit of the editor.
+    auto dragStep = [&] {
+        std::string error;
+        platform::QueueInputScript("key DELETE\n", &error);
+        edit::ObjectEditor(object);
+        return std::chrono::duration<double>(gEnd - gStart).count() / (kSteps + 1);
+    };
 
     // Reference: the full wire refresh of the mesh shape on a view of the same size.
     const float o[3] = {0, 0, -1}, s[3] = {kSide, kSide, 2}, zero[3] = {0, 0, 0};
-    views::SetViewTransform(o, s, zero, zero, views::kViewPlan);
     views::Viewport vp;
     views::SetViewport(&vp, 1024, 700);
     model::Wire* w = model::GetWire(mesh);
-    constexpr int kRounds = 20;
-    const auto t0 = Clock::now();
-    for (int r = 0; r < kRounds; ++r) {
-        w->flags &= model::kWireMarked;
-        views::MakeWireEdges(object);
-        views::MakeWirePoints(object);
-        views::ProjectWire(w);
-        views::ClipWireSegments(w, &vp);
+    auto refreshTime = [&] {
+        views::SetViewTransform(o, s, zero, zero, views::kViewPlan);
+        constexpr int kRounds = 20;
+        const auto t0 = Clock::now();
+        for (int r = 0; r < kRounds; ++r) {
+            w->flags &= model::kWireMarked;
+            views::MakeWireEdges(object);
+            views::MakeWirePoints(object);
+            views::ProjectWire(w);
+            views::ClipWireSegments(w, &vp);
+        }
+        return std::chrono::duration<double>(Clock::now() - t0).count() / kRounds;
+    };
+    // Both sides in turn, five times, the best of each: a busy machine slows
+    // one round of either side, not the comparison.
+    double step = 1e9, refresh = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        step = std::min(step, dragStep());
+        refresh = std::min(refresh, refreshTime());
     }
-    const double refresh = std::chrono::duration<double>(Clock::now() - t0).count() / kRounds;
     std::printf("mesh of %d triangles, %d handles: drag step %.2f ms, full wire refresh %.2f ms\n", kTriangles,
                 kVertices, 1e3 * step, 1e3 * refresh);
     std::printf("handle drag step / full wire refresh: %.2f (goal <= 1.5)\n", step / refresh);
