@@ -233,8 +233,7 @@ int AllocTracks(model::GlobalNode* world)
 
 void FreeTracks(model::GlobalNode* world)
 {
-    auto free = FreeTrackWork;
-    ForEachTrack(world, free);
+    ForEachTrack(world, FreeTrackWork);
 }
 
 void ClearTracks(model::GlobalNode* world)
@@ -255,10 +254,9 @@ void AnimNodeLeaves(model::GlobalNode* world, model::ListHead* list, model::Node
         AnimChangeTrack(a, world, [&] { model::ListRemove(list, node); });
         model::ListInsert(list, before, node);
     }
-    auto free = FreeTrackWork;
     if (IsTrack(node))
-        free(static_cast<TrackNode*>(node));
-    ForEachTrack(node, free);
+        FreeTrackWork(static_cast<TrackNode*>(node));
+    ForEachTrack(node, FreeTrackWork);
 }
 
 void FreeTrackPool()
